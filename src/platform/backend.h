@@ -1,0 +1,21 @@
+// backend.h — what each backend (sdl, headless) provides to the platform layer. One backend per executable.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Called by InitGraph: opens the display. False with a one-line reason when there is none.
+bool BackendOpenDisplay(std::string& error);
+// Called by CloseGraph: closes the display.
+void BackendCloseDisplay();
+// Called by ReadKey while the key queue is empty: waits until at least one key is queued.
+void BackendWaitForKey();
+// Called by the mouse services 3 and 5 before they answer: brings pointer and button news up to date.
+void BackendPollMouse();
+// Called by Delay.
+void BackendDelay(uint32_t ms);
+// Called by Ticks.
+uint32_t BackendTicks();
+// Called by Sound / NoSound: a square wave at hz, 0 for silence.
+void BackendTone(int hz);
+// Called by ExitProcess.
+[[noreturn]] void BackendExit(int code);

@@ -1,0 +1,27 @@
+// system.h — console, keyboard, clock, speaker and process services.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Keyboard: one key code at a time, waiting for it. Extended keys arrive as 0 and then their scan code.
+int ReadKey();
+// Called by backends: queue a key code (never discarded).
+void PushKey(uint8_t code);
+// Called by tests and start-up: the key queue empty.
+void ResetKeyboard();
+// Called by WaitForEnter: reads keys up to Enter and answers them (Enter not included).
+std::string ReadLine();
+
+// Milliseconds since start (virtual in headless runs).
+uint32_t Ticks();
+// Waits ms milliseconds; the display keeps being served meanwhile.
+void Delay(uint32_t ms);
+
+// Speaker: a square tone at hz, or silence with 0.
+void Sound(int hz);
+void NoSound();
+
+// One line on standard error (the text console).
+void WriteConsoleLine(const std::string& line);
+// Ends the program with an exit code.
+[[noreturn]] void ExitProcess(int code);

@@ -1,0 +1,16 @@
+// input.h — finding the button under a point, flashing it, and text shown or typed in fields.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct Button;
+
+// The last button of the screen that contains the point (edges included), or nullptr.
+Button* ButtonAt(const std::string& screen, int x, int y);
+// Pressed look, a wait of delayMs, raised look again; with 0 it simply redraws the button.
+void FlashButton(Button& button, uint16_t delayMs);
+// Shows text centred in a field; with holdSeconds > 0 waits that long and leaves the field empty.
+void SetFieldText(const std::string& screen, const std::string& field, const std::string& text, int16_t holdSeconds);
+// Reads a line typed into a field under its character rules, up to maxLength characters; ends with Enter.
+std::string PromptField(const std::string& screen, const std::string& field, const std::string& prompt,
+                        int16_t maxLength);
