@@ -58,6 +58,8 @@ void InitGraph(int& driver, int& mode, const std::string& path);
 void CloseGraph();
 // Called after a graphics call: the last result, then reset to GrOk.
 int GraphResult();
+// Called by graphics code (fonts included) to record a result.
+void SetGraphResult(int code);
 // Called by start-up on a font failure: the printable message for a result code.
 std::string GraphErrorMsg(int code);
 // Called by the start-up code and tests: framebuffer, palette and drawing state back to power-on values.
