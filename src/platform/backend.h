@@ -9,7 +9,7 @@ bool BackendOpenDisplay(std::string& error);
 void BackendCloseDisplay();
 // Called by ReadKey while the key queue is empty: waits until at least one key is queued.
 void BackendWaitForKey();
-// Called by the mouse services 3 and 5 before they answer: brings pointer and button news up to date.
+// Called by mouse service 3 (read the pointer) before it answers: brings pointer and button news up to date.
 void BackendPollMouse();
 // Called by Delay.
 void BackendDelay(uint32_t ms);

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Keyboard: one key code at a time, waiting for it. Extended keys arrive as 0 and then their scan code.
 int ReadKey();
@@ -21,7 +22,8 @@ void Delay(uint32_t ms);
 void Sound(int hz);
 void NoSound();
 
-// One line on standard error (the text console).
+// One line on standard error (the text console); the lines of this run are kept for tests.
 void WriteConsoleLine(const std::string& line);
+extern std::vector<std::string> ConsoleLines;
 // Ends the program with an exit code.
 [[noreturn]] void ExitProcess(int code);

@@ -1,0 +1,76 @@
+// mouse_driver.cpp — the mouse driver behind the software interrupt: pointer, limits and left-press counting.
+// It never draws a pointer of its own; show and hide requests are only counted.
+#include "platform/mouse_driver.h"
+
+#include <algorithm>
+
+#include "platform/backend.h"
+
+MouseDriverState MouseDriver;
+
+namespace {
+int16_t Clamp(int v, int16_t lo, int16_t hi) { return static_cast<int16_t>(std::clamp<int>(v, lo, hi)); }
+
+void SetRange(int16_t a, int16_t b, int16_t& lo, int16_t& hi) {
+    lo = std::min(a, b);
+    hi = std::max(a, b);
+}
+}  // namespace
+
+void ResetMouseDriver() { MouseDriver = MouseDriverState{}; }
+
+void MouseInterrupt(MouseRegisters& regs) {
+    MouseDriverState& m = MouseDriver;
+    switch (regs.AX) {
+        case 1: ++m.ShowRequests; break;
+        case 2: ++m.HideRequests; break;
+        case 3:
+            BackendPollMouse();
+            regs.BX = m.Buttons;
+            regs.CX = m.X;
+            regs.DX = m.Y;
+            break;
+        case 5:
+            regs.AX = m.Buttons;
+            if (regs.BX == 0) {
+                regs.BX = m.LeftPresses;
+                regs.CX = m.LastPressX;
+                regs.DX = m.LastPressY;
+                m.LeftPresses = 0;
+            } else {
+                regs.BX = 0;
+                regs.CX = m.X;
+                regs.DX = m.Y;
+            }
+            break;
+        case 7:
+            SetRange(regs.CX, regs.DX, m.MinX, m.MaxX);
+            m.X = Clamp(m.X, m.MinX, m.MaxX);
+            break;
+        case 8:
+            SetRange(regs.CX, regs.DX, m.MinY, m.MaxY);
+            m.Y = Clamp(m.Y, m.MinY, m.MaxY);
+            break;
+        default: break;
+    }
+}
+
+void MouseMovedTo(int x, int y) {
+    MouseDriver.X = Clamp(x, MouseDriver.MinX, MouseDriver.MaxX);
+    MouseDriver.Y = Clamp(y, MouseDriver.MinY, MouseDriver.MaxY);
+}
+
+void MouseButtonDown(int button, int x, int y) {
+    MouseMovedTo(x, y);
+    if (button < 0 || button > 2) return;
+    MouseDriver.Buttons = static_cast<int16_t>(MouseDriver.Buttons | (1 << button));
+    if (button != 0) return;
+    if (MouseDriver.LeftPresses < 32767) ++MouseDriver.LeftPresses;
+    MouseDriver.LastPressX = MouseDriver.X;
+    MouseDriver.LastPressY = MouseDriver.Y;
+}
+
+void MouseButtonUp(int button) {
+    if (button < 0 || button > 2) return;
+    MouseDriver.Buttons = static_cast<int16_t>(MouseDriver.Buttons & ~(1 << button));
+}

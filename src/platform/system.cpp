@@ -1,0 +1,44 @@
+// system.cpp — the console services over the backend: key queue, clock, speaker, console lines, process end.
+#include "platform/system.h"
+
+#include <cstdio>
+#include <deque>
+
+#include "platform/backend.h"
+
+std::vector<std::string> ConsoleLines;
+
+namespace {
+std::deque<uint8_t> KeyQueue;
+}
+
+int ReadKey() {
+    while (KeyQueue.empty()) BackendWaitForKey();
+    int code = KeyQueue.front();
+    KeyQueue.pop_front();
+    return code;
+}
+
+void PushKey(uint8_t code) { KeyQueue.push_back(code); }
+
+void ResetKeyboard() { KeyQueue.clear(); }
+
+std::string ReadLine() {
+    std::string line;
+    for (int key = ReadKey(); key != 13; key = ReadKey())
+        if (key >= 32) line += static_cast<char>(key);
+    return line;
+}
+
+uint32_t Ticks() { return BackendTicks(); }
+void Delay(uint32_t ms) { BackendDelay(ms); }
+void Sound(int hz) { BackendTone(hz); }
+void NoSound() { BackendTone(0); }
+
+void WriteConsoleLine(const std::string& line) {
+    ConsoleLines.push_back(line);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+void ExitProcess(int code) { BackendExit(code); }
