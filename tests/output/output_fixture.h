@@ -1,0 +1,56 @@
+// output_fixture.h — a fresh scratch folder as the current folder, and the texture at its start-up defaults.
+#pragma once
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "editor/patterns.h"
+#include "editor/texture_params.h"
+#include "platform/files.h"
+
+// Every value at its default, pattern "gradient x", the red-to-blue colour map with no transparency.
+inline void SetDefaultTexture() {
+    TextureParams_t& t = TextureParams;
+    t = TextureParams_t{};
+    t.POct = 6, t.POme = 0.5, t.PLam = 2, t.PFre = 1;
+    t.NOct = 6, t.NOme = 0.5, t.NLam = 2, t.NFre = 1;
+    t.BSca = t.DSca = t.WSca = t.RSca = t.WvSc = 1.0;
+    t.RFre = t.WFre = 1;
+    t.Diff = 0.6, t.Ambi = 0.1, t.Bril = 1.0, t.PSiz = 40, t.Roug = 0.05;
+    for (int i = 1; i <= 10; ++i) t.ColorMap[i] = {int16_t(63 - 7 * (i - 1)), 0, int16_t(7 * (i - 1)), 0};
+    PatternIndex = 1;
+    MandelValue = 0;
+}
+
+// Runs each test inside its own new temporary folder and removes it afterwards.
+class ScratchFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/velmora-out-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        previous_ = CurrentFolder();
+        ASSERT_TRUE(ChangeFolder(folder_));
+        InjectedFileFaults = FileFaults{};
+        SetDefaultTexture();
+    }
+    void TearDown() override {
+        InjectedFileFaults = FileFaults{};
+        ChangeFolder(previous_);
+        std::error_code ignored;
+        std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, ignored);
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    // Names in the folder, sorted; a leftover temporary file shows up here.
+    std::string Listing() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_)) names.insert(entry.path().filename());
+        std::string text;
+        for (const auto& name : names) text += name + "\n";
+        return text;
+    }
+    std::string folder_, previous_;
+};

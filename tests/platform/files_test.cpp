@@ -1,0 +1,134 @@
+// files_test.cpp — existence checks, whole-file reads and the atomic replacement with its failures.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/files.h"
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/velmora-files-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        previous_ = CurrentFolder();
+        ASSERT_TRUE(ChangeFolder(folder_));
+        InjectedFileFaults = FileFaults{};
+    }
+    void TearDown() override {
+        InjectedFileFaults = FileFaults{};
+        ChangeFolder(previous_);
+        std::filesystem::remove_all(folder_);
+    }
+    static void Put(const std::string& name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
+    static std::string Get(const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    size_t EntryCount() const {
+        return std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator());
+    }
+    std::string folder_, previous_;
+};
+
+}  // namespace
+
+TEST_F(FilesTest, OnlyRegularFilesExist) {
+    Put("STONE.INC", "x");
+    Put(".INC", "");
+    mkdir("DIR.INC", 0755);
+    symlink("STONE.INC", "LINK.INC");
+    mkfifo("PIPE.INC", 0644);
+    EXPECT_TRUE(RegularFileExists("STONE.INC"));
+    EXPECT_TRUE(RegularFileExists(".INC"));
+    EXPECT_TRUE(RegularFileExists("LINK.INC"));
+    EXPECT_FALSE(RegularFileExists("DIR.INC"));
+    EXPECT_FALSE(RegularFileExists("PIPE.INC"));
+    EXPECT_FALSE(RegularFileExists("MISSING.INC"));
+    EXPECT_FALSE(RegularFileExists("stone.inc"));
+}
+
+TEST_F(FilesTest, ReadOnlyMeansOwnerWriteBitClear) {
+    Put("A", "x");
+    Put("B", "x");
+    chmod("A", 0444);
+    chmod("B", 0644);
+    EXPECT_TRUE(FileIsReadOnly("A"));
+    EXPECT_FALSE(FileIsReadOnly("B"));
+    EXPECT_FALSE(FileIsReadOnly("MISSING"));
+}
+
+TEST_F(FilesTest, WriteCreatesAndReplacesKeepingTheMode) {
+    ASSERT_EQ(WriteFileAtomic("NEW.INC", "one\r\n"), FileResult::Ok);
+    EXPECT_EQ(Get("NEW.INC"), "one\r\n");
+    chmod("NEW.INC", 0640);
+    ASSERT_EQ(WriteFileAtomic("NEW.INC", "two"), FileResult::Ok);
+    EXPECT_EQ(Get("NEW.INC"), "two");
+    struct stat info;
+    ASSERT_EQ(stat("NEW.INC", &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(EntryCount(), 1u);
+    ASSERT_EQ(WriteFileAtomic("EMPTY.INC", ""), FileResult::Ok);
+    EXPECT_EQ(Get("EMPTY.INC"), "");
+}
+
+// Each failure leaves the old file byte for byte and no temporary file behind.
+TEST_F(FilesTest, FailuresLeaveTheOldFileAndNoTemporary) {
+    const std::string old = "old content\r\n";
+    struct Case {
+        const char* what;
+        void (*arrange)();
+    } cases[] = {
+        {"read-only target", [] { chmod("T.INC", 0444); }},
+        {"write fails half way", [] { InjectedFileFaults.FailWriteAfterBytes = 5; }},
+        {"write fails at once", [] { InjectedFileFaults.FailWriteAfterBytes = 0; }},
+        {"rename fails", [] { InjectedFileFaults.FailRename = true; }},
+    };
+    for (const Case& c : cases) {
+        Put("T.INC", old);
+        c.arrange();
+        EXPECT_EQ(WriteFileAtomic("T.INC", "new content that is longer"), FileResult::Failed) << c.what;
+        EXPECT_EQ(Get("T.INC"), old) << c.what;
+        EXPECT_EQ(EntryCount(), 1u) << c.what;
+        EXPECT_EQ(InjectedFileFaults.FailWriteAfterBytes, -1) << c.what;
+        EXPECT_FALSE(InjectedFileFaults.FailRename) << c.what;
+        chmod("T.INC", 0644);
+    }
+}
+
+TEST_F(FilesTest, FolderOrMissingFolderIsNoTarget) {
+    mkdir("DIR.INC", 0755);
+    EXPECT_EQ(WriteFileAtomic("DIR.INC", "x"), FileResult::Failed);
+    EXPECT_TRUE(std::filesystem::is_directory("DIR.INC"));
+    EXPECT_TRUE(std::filesystem::is_empty("DIR.INC"));
+    EXPECT_EQ(WriteFileAtomic("NOPE/X.INC", "x"), FileResult::Failed);
+    EXPECT_EQ(EntryCount(), 1u);
+}
+
+TEST_F(FilesTest, ReadWholeFileReportsEachOutcome) {
+    Put("A", "abc");
+    std::string content = "stale";
+    EXPECT_EQ(ReadWholeFile("A", 3, content), FileResult::Ok);
+    EXPECT_EQ(content, "abc");
+    EXPECT_EQ(ReadWholeFile("A", 2, content), FileResult::TooLarge);
+    EXPECT_EQ(content, "");
+    EXPECT_EQ(ReadWholeFile("MISSING", 10, content), FileResult::NotFound);
+    mkdir("D", 0755);
+    EXPECT_EQ(ReadWholeFile("D", 10, content), FileResult::Failed);
+}
+
+TEST_F(FilesTest, ChangeFolderRefusesWhatIsNoFolder) {
+    Put("F", "x");
+    EXPECT_FALSE(ChangeFolder("F"));
+    EXPECT_FALSE(ChangeFolder("MISSING"));
+    EXPECT_EQ(std::filesystem::path(CurrentFolder()), std::filesystem::canonical(folder_));
+}
