@@ -1,5 +1,5 @@
 // text.h — the four embedded stroked fonts and text output.
-// Fonts are loaded from memory and validated; text is drawn with 1-pixel strokes through DrawLine's pixel path.
+// Fonts are loaded from memory and validated; text is drawn with 1-pixel strokes through PlotPixel.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -21,11 +21,15 @@ int RegisterFontFromMemory(const uint8_t* data, size_t size);
 // Called by ResetGraphics: forgets every registered font.
 void ResetFonts();
 
-// Text state: font number, direction (horizontal only) and whole-number size.
+// Called before measuring or drawing text: font number, direction (horizontal only) and whole-number size (1 or
+// more). Font 0 or an unregistered number selects the built-in small font strokes (the latter sets GrInvalidFontNum).
 void SetTextStyle(int font, int direction, int size);
+// Called before drawing text: HorizJustify and VertJustify values; anything else leaves that setting as it was.
 void SetTextJustify(int horiz, int vert);
-// Width and height in pixels of a text in the current style.
+// Called by text fitting: the sum of the glyph advances in pixels; codes without a glyph count 0.
 int TextWidth(const std::string& text);
+// Called by text fitting: the font's cell height in pixels at the current size, whatever the text.
 int TextHeight(const std::string& text);
-// Draws text at the viewport-relative point with the current colour, write mode and justification.
+// Called by control drawing: text at the viewport-relative point in the current colour, write mode and justification;
+// codes 32..126 and the half blocks 220 (lower) and 221 (left) have glyphs, other codes draw nothing.
 void OutTextXY(int x, int y, const std::string& text);
