@@ -1,6 +1,7 @@
 // texture_params.h — the one texture being edited: 36 values, the colour map, the pattern and the mandel count.
 #pragma once
 #include <cstdint>
+#include <string>
 
 struct ColorMapEntry {
     int16_t R, G, B;  // 0..63
@@ -57,6 +58,8 @@ constexpr int ValueCount = 36;
 
 double GetValue(const ValueInfo& info);
 void SetValue(const ValueInfo& info, double value);
+// The value as its field shows it: real Width:2 or integer Width.
+std::string FormatValue(const ValueInfo& info);
 
 // Every scalar value to its default; the colour map, pattern and mandel count are left alone.
 void ResetParams();

@@ -14,3 +14,7 @@ void SetFieldText(const std::string& screen, const std::string& field, const std
 // Reads a line typed into a field under its character rules, up to maxLength characters; ends with Enter.
 std::string PromptField(const std::string& screen, const std::string& field, const std::string& prompt,
                         int16_t maxLength);
+
+// Watches every SetFieldText call (screen, field, text, hold) before it draws; tests and tools set it.
+extern void (*FieldTextObserver)(const std::string& screen, const std::string& field, const std::string& text,
+                                 int16_t holdSeconds);

@@ -1,0 +1,38 @@
+// event_loop.cpp — the editor's one main loop: a busy poll that draws its own XOR cross and dispatches presses.
+#include "editor/dispatch.h"
+#include "platform/graphics.h"
+#include "platform/system.h"
+#include "shell/mouse.h"
+
+bool QuitRequested = false;
+int16_t PointerButtons = 0, PointerX = 0, PointerY = 0;
+PressInfo LastPress{};
+
+void SetPointerDrawing() {
+    SetWriteMode(XorPut);
+    SetLineThickness(3);
+    SetColor(15);
+}
+
+void DrawPointer(int x, int y) {
+    DrawLine(x - 4, y - 4, x + 4, y + 4);
+    DrawLine(x - 4, y + 4, x + 4, y - 4);
+}
+
+void PointerStep() {
+    GetState(PointerButtons, PointerX, PointerY);
+    DrawPointer(PointerX, PointerY);
+    Delay(2);
+    DrawPointer(PointerX, PointerY);
+    GetPress(0, LastPress);
+}
+
+void EventLoop() {
+    SetPointerDrawing();
+    SetLimits(0, 0, 799, 599);
+    SetVisible(false);
+    do {
+        PointerStep();
+        if (LastPress.Count > 0) DispatchClick();
+    } while (!QuitRequested);
+}

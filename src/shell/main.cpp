@@ -1,0 +1,4 @@
+// main.cpp — program entry: no arguments, no configuration.
+#include "shell/startup.h"
+
+int main() { RunVelmora(); }

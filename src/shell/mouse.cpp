@@ -1,0 +1,50 @@
+// mouse.cpp — the Mouse component: every driver call goes through one shared register record.
+#include "shell/mouse.h"
+
+#include "platform/mouse_driver.h"
+
+Mouse_t Mouse;
+
+namespace {
+MouseRegisters Regs;
+
+void CallDriver(int16_t service) {
+    Regs.AX = service;
+    MouseInterrupt(Regs);
+}
+}  // namespace
+
+int16_t MinInt(int16_t a, int16_t b) { return a < b ? a : b; }
+int16_t MaxInt(int16_t a, int16_t b) { return a > b ? a : b; }
+
+void SetVisible(bool show) {
+    if (show) {
+        CallDriver(1);
+        Mouse.Visible = true;
+    } else if (Mouse.Visible) {
+        CallDriver(2);
+        Mouse.Visible = false;
+    }
+}
+
+void GetState(int16_t& buttons, int16_t& x, int16_t& y) {
+    CallDriver(3);
+    buttons = Regs.BX;
+    x = Regs.CX;
+    y = Regs.DX;
+}
+
+void GetPress(int16_t button, PressInfo& info) {
+    Regs.BX = button;
+    CallDriver(5);
+    info = {Regs.AX, Regs.BX, Regs.CX, Regs.DX};
+}
+
+void SetLimits(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    Regs.CX = MinInt(x1, x2);
+    Regs.DX = MaxInt(x1, x2);
+    CallDriver(7);
+    Regs.CX = MinInt(y1, y2);
+    Regs.DX = MaxInt(y1, y2);
+    CallDriver(8);
+}

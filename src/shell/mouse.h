@@ -1,0 +1,33 @@
+// mouse.h — the program's mouse component over the driver's software interrupt, and the pointer loop.
+#pragma once
+#include <cstdint>
+
+struct PressInfo {
+    int16_t Status, Count, X, Y;
+};
+
+struct Mouse_t {
+    bool Visible = false;
+};
+extern Mouse_t Mouse;
+
+int16_t MinInt(int16_t a, int16_t b);
+int16_t MaxInt(int16_t a, int16_t b);
+
+void SetVisible(bool show);
+void GetState(int16_t& buttons, int16_t& x, int16_t& y);
+void GetPress(int16_t button, PressInfo& info);
+void SetLimits(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+
+extern bool QuitRequested;
+extern int16_t PointerButtons, PointerX, PointerY;
+extern PressInfo LastPress;
+
+// Sets the pointer drawing state: XOR, solid 3-pixel lines, colour 15.
+void SetPointerDrawing();
+// The pointer's two XOR strokes at (x, y).
+void DrawPointer(int x, int y);
+// One pointer cycle: read, draw the cross, wait 2 ms, erase it, read the left-button presses.
+void PointerStep();
+// Runs the editor until QuitRequested.
+void EventLoop();

@@ -1,0 +1,151 @@
+#include "support/harness.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/graphics.h"
+#include "platform/text.h"
+#include "shell/startup.h"
+#include "toolkit/input.h"
+#include "toolkit/screens.h"
+
+std::vector<FieldTextCall> FieldTexts;
+
+namespace {
+HeadlessStep MouseStep() {
+    HeadlessStep s;
+    s.StepKind = HeadlessStep::Mouse;
+    return s;
+}
+
+void RecordFieldText(const std::string& screen, const std::string& field, const std::string& text, int16_t hold) {
+    FieldTexts.push_back({screen, field, text, hold, Headless.Clock});
+}
+
+HeadlessResult Run(const Script& script, void (*body)()) {
+    ResetHeadless();
+    FieldTexts.clear();
+    FieldTextObserver = RecordFieldText;
+    Headless.Script.assign(script.Steps.begin(), script.Steps.end());
+    return RunHeadless(body);
+}
+}  // namespace
+
+Script& Script::Key(int code) {
+    HeadlessStep s;
+    s.Code = code;
+    Steps.push_back(s);
+    return *this;
+}
+
+Script& Script::Type(const std::string& text) {
+    for (char c : text) Key(static_cast<unsigned char>(c));
+    return *this;
+}
+
+Script& Script::Move(int x, int y) {
+    HeadlessStep s = MouseStep();
+    s.MoveTo = {x, y};
+    Steps.push_back(s);
+    return *this;
+}
+
+Script& Script::Click(int x, int y) { return Presses({{x, y}}); }
+
+Script& Script::Presses(const std::vector<HeadlessPoint>& points) {
+    HeadlessStep s = MouseStep();
+    s.Presses = points;
+    Steps.push_back(s);
+    return *this;
+}
+
+Script& Script::ClickWhileBusy(int x, int y) {
+    HeadlessStep s = MouseStep();
+    s.Presses = {{x, y}};
+    s.WhileBusy = true;
+    Steps.push_back(s);
+    return *this;
+}
+
+Script& Script::ClickButton(const std::string& caption) {
+    HeadlessStep s = MouseStep();
+    s.Where = [caption]() -> HeadlessPoint {
+        if (Screen* main = FindScreen("Main"))
+            for (const Button& b : main->Buttons)
+                if (b.Caption == caption) return {(b.X1 + b.X2) / 2, (b.Y1 + b.Y2) / 2};
+        return {0, 0};
+    };
+    Steps.push_back(s);
+    return *this;
+}
+
+Script& Script::Idle(int steps) {
+    for (int i = 0; i < steps; ++i) Steps.push_back(MouseStep());
+    return *this;
+}
+
+HeadlessResult RunVelmora(const Script& script) {
+    return Run(script, [] { RunVelmora(); });
+}
+
+HeadlessResult RunWith(const Script& script, void (*body)()) { return Run(script, body); }
+
+std::vector<std::string> TextsShownIn(const std::string& field) {
+    std::vector<std::string> texts;
+    for (const FieldTextCall& c : FieldTexts)
+        if (c.Field == field) texts.push_back(c.Text);
+    return texts;
+}
+
+void SaveScreen(const std::string& name, int scale) {
+    std::filesystem::create_directories("/tmp/velmora-screens");
+    WriteFramePng("/tmp/velmora-screens/" + name + ".png", scale);
+}
+
+TempFolder::TempFolder() {
+    Previous = std::filesystem::current_path();
+    char pattern[] = "/tmp/velmora-test-XXXXXX";
+    Path = mkdtemp(pattern);
+    std::filesystem::current_path(Path);
+}
+
+TempFolder::~TempFolder() {
+    std::filesystem::current_path(Previous);
+    std::error_code ignored;
+    std::filesystem::permissions(Path, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(Path, ignored);
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void StartGraphicsForTest() {
+    ResetHeadless();
+    ResetGraphics();
+    ResetFonts();
+    InitScreens();
+    for (auto source : FontImageSources) {
+        const FontImage image = source();
+        RegisterFontFromMemory(image.Data, image.Size);
+    }
+}
+
+std::vector<std::string> PixelRows(int x1, int y1, int x2, int y2, const std::string& legend) {
+    std::vector<std::string> rows;
+    for (int y = y1; y <= y2; ++y) {
+        std::string row;
+        for (int x = x1; x <= x2; ++x) {
+            const int c = Pixels[y][x];
+            row += c < static_cast<int>(legend.size()) ? legend[c] : '?';
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
