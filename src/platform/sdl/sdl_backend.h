@@ -1,0 +1,61 @@
+// sdl_backend.h — what the sdl backend's own files share: the window objects, the present bookkeeping
+// and the event, key and sound helpers. Only src/platform/sdl/ and its tests include this; no SDL type
+// leaves that folder.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "platform/graphics.h"
+
+struct SdlWindowState {
+    SDL_Window* Window = nullptr;
+    SDL_Renderer* Renderer = nullptr;
+    SDL_Texture* Texture = nullptr;
+    uint32_t FrameIntervalMs = 17;  // one refresh of the display, rounded up
+    bool FullScreen = false;
+};
+extern SdlWindowState SdlWindow;
+
+struct SdlPresentState {
+    uint32_t CheckedVersion = 0;  // FrameVersion at the last comparison with the shown frame
+    uint32_t LastCheckMs = 0;
+    bool HasShownFrame = false;
+    bool NeedsRepaint = false;  // the window lost its contents (exposed, resized)
+    uint32_t FramesPresented = 0;
+    uint8_t ShownPixels[ScreenHeight][ScreenWidth];
+    PaletteEntry ShownPalette[256];
+};
+extern SdlPresentState SdlPresent;
+
+struct KeyTranslation {
+    uint8_t Codes[2] = {0, 0};
+    int Count = 0;
+    bool ToggleFullScreen = false;
+};
+
+// Called by the event handler for every key press: the codes it queues, or the full-screen toggle.
+KeyTranslation TranslateKeyDown(const SDL_Keysym& key);
+// Called for text the keyboard typed: the code-page-437 code of a Unicode character, -1 when it has none.
+int Cp437FromUnicode(uint32_t codePoint);
+// Called by the event handler for text input: queues the key code of every character that has one; answers how many.
+int QueueTextKeys(const char* utf8);
+
+// Called by every wait: takes the operating system's events and handles each one; answers the keys queued.
+int ServeEvents();
+// Called by ServeEvents for one event: keys, mouse, window changes, closing; answers the keys queued.
+int HandleEvent(const SDL_Event& event);
+// Called by F11 and Alt+Enter: desktop full screen on or off.
+void ToggleFullScreen();
+
+// Called by every wait: shows the framebuffer when it changed and a refresh is due.
+void PresentIfDue();
+// Called by the key wait: milliseconds until a pending change may be shown, or UINT32_MAX when none is pending.
+uint32_t MsUntilPresentDue();
+// Called by BackendOpenDisplay and BackendCloseDisplay: forgets the shown frame.
+void ResetPresentState();
+
+// Called by every wait: closes an audio device that has been silent for a while.
+void ServeAudio();
+// Called by BackendExit: the audio device goes away.
+void CloseAudio();

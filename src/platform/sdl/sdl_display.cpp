@@ -1,0 +1,91 @@
+// sdl_display.cpp — opens and closes the one window: "Velmora", 800×600 logical pixels scaled by the
+// largest whole factor that fits the desktop, nearest-neighbour, letterboxed when resized, system cursor
+// hidden, desktop full screen on request. It does not draw (sdl_present.cpp) nor read input (sdl_events.cpp).
+#include <algorithm>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/sdl/sdl_backend.h"
+
+SdlWindowState SdlWindow;
+
+namespace {
+// The largest whole scale at which the window and its frame fit the usable desktop; never below 1.
+int ChooseWindowScale(const SDL_Rect& usable, int frameW, int frameH) {
+    int byWidth = (usable.w - frameW) / ScreenWidth;
+    int byHeight = (usable.h - frameH) / ScreenHeight;
+    return std::max(1, std::min(byWidth, byHeight));
+}
+
+uint32_t FrameIntervalFor(SDL_Window* window) {
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(window);
+    int rate = 60;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) rate = mode.refresh_rate;
+    return static_cast<uint32_t>((1000 + rate - 1) / rate);
+}
+
+bool Fail(std::string& error, const char* what) {
+    error = std::string("Velmora cannot open its window: ") + what + " (" + SDL_GetError() + ")";
+    BackendCloseDisplay();
+    return false;
+}
+}  // namespace
+
+bool BackendOpenDisplay(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("Velmora needs a graphical display and found none (") + SDL_GetError() + ")";
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+
+    SdlWindowState& w = SdlWindow;
+    w.Window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth, ScreenHeight,
+                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (!w.Window) return Fail(error, "no window");
+
+    int display = std::max(0, SDL_GetWindowDisplayIndex(w.Window));
+    SDL_Rect usable{0, 0, ScreenWidth, ScreenHeight};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(display, &usable);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(w.Window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    int scale = ChooseWindowScale(usable, left + right, top + bottom);
+    SDL_SetWindowSize(w.Window, ScreenWidth * scale, ScreenHeight * scale);
+    SDL_SetWindowPosition(w.Window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+
+    // No vsync: a present must never block the 2 ms pointer wait; the rate is limited by time instead.
+    w.Renderer = SDL_CreateRenderer(w.Window, -1, 0);
+    if (!w.Renderer) return Fail(error, "no renderer");
+    if (SDL_RenderSetLogicalSize(w.Renderer, ScreenWidth, ScreenHeight) != 0) return Fail(error, "no scaling");
+    w.Texture = SDL_CreateTexture(w.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
+                                  ScreenHeight);
+    if (!w.Texture) return Fail(error, "no texture");
+    SDL_SetTextureScaleMode(w.Texture, SDL_ScaleModeNearest);
+
+    w.FrameIntervalMs = FrameIntervalFor(w.Window);
+    w.FullScreen = false;
+    ResetPresentState();
+    SDL_ShowWindow(w.Window);
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    return true;
+}
+
+void BackendCloseDisplay() {
+    SdlWindowState& w = SdlWindow;
+    if (w.Texture) SDL_DestroyTexture(w.Texture);
+    if (w.Renderer) SDL_DestroyRenderer(w.Renderer);
+    if (w.Window) SDL_DestroyWindow(w.Window);
+    w = SdlWindowState{};
+    ResetPresentState();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void ToggleFullScreen() {
+    SdlWindowState& w = SdlWindow;
+    if (!w.Window) return;
+    bool on = !w.FullScreen;
+    if (SDL_SetWindowFullscreen(w.Window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) w.FullScreen = on;
+    SdlPresent.NeedsRepaint = true;
+}

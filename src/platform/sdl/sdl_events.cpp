@@ -1,0 +1,110 @@
+// sdl_events.cpp — the waits of the sdl backend (key wait, mouse poll, delay) and the handling of every
+// SDL event they take in: keys into the key queue, mouse motion and buttons into the mouse driver in
+// 800×600 coordinates, window changes, closing. Every wait also presents the frame when it is due.
+// It does not translate keys (sdl_keys.cpp) nor draw (sdl_present.cpp).
+#include <algorithm>
+
+#include "platform/backend.h"
+#include "platform/mouse_driver.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/system.h"
+
+namespace {
+// SDL numbers buttons left 1, middle 2, right 3; the mouse driver left 0, right 1, middle 2.
+int DriverButton(uint8_t sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return -1;
+    }
+}
+
+int HandleKeyDown(const SDL_KeyboardEvent& key) {
+    KeyTranslation t = TranslateKeyDown(key.keysym);
+    if (t.ToggleFullScreen) {
+        if (!key.repeat) ToggleFullScreen();
+        return 0;
+    }
+    for (int i = 0; i < t.Count; ++i) PushKey(t.Codes[i]);
+    return t.Count;
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& window) {
+    switch (window.event) {
+        case SDL_WINDOWEVENT_CLOSE: ExitProcess(0);
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: SdlPresent.NeedsRepaint = true; break;
+        default: break;
+    }
+}
+
+// One wait step: events in, the frame out when due, the sound device looked after.
+int ServeEverything() {
+    int keys = ServeEvents();
+    PresentIfDue();
+    ServeAudio();
+    return keys;
+}
+}  // namespace
+
+int HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT: ExitProcess(0);
+        case SDL_WINDOWEVENT: HandleWindowEvent(event.window); return 0;
+        case SDL_KEYDOWN: return HandleKeyDown(event.key);
+        case SDL_TEXTINPUT: return QueueTextKeys(event.text.text);
+        case SDL_MOUSEMOTION: MouseMovedTo(event.motion.x, event.motion.y); return 0;
+        case SDL_MOUSEBUTTONDOWN: {
+            int button = DriverButton(event.button.button);
+            if (button >= 0) MouseButtonDown(button, event.button.x, event.button.y);
+            return 0;
+        }
+        case SDL_MOUSEBUTTONUP: {
+            int button = DriverButton(event.button.button);
+            if (button >= 0) MouseButtonUp(button);
+            return 0;
+        }
+        default: return 0;
+    }
+}
+
+int ServeEvents() {
+    if (!SdlWindow.Window) return 0;
+    int keys = 0;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) keys += HandleEvent(event);
+    return keys;
+}
+
+void BackendWaitForKey() {
+    if (!SdlWindow.Window) {
+        SDL_Delay(10);  // no window, no keyboard: the caller's loop goes on waiting
+        return;
+    }
+    for (;;) {
+        if (ServeEverything() > 0) return;
+        // Sleep in the event wait until an event arrives or a pending frame or the sound device needs us.
+        uint32_t timeout = std::min<uint32_t>(MsUntilPresentDue(), 250);
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout)) && HandleEvent(event) > 0) return;
+    }
+}
+
+void BackendPollMouse() { ServeEvents(); }
+
+void BackendDelay(uint32_t ms) {
+    const uint64_t start = SDL_GetPerformanceCounter();
+    const uint64_t perSecond = SDL_GetPerformanceFrequency();
+    const uint64_t wantUs = uint64_t{ms} * 1000;
+    for (;;) {
+        ServeEverything();
+        uint64_t elapsedUs = (SDL_GetPerformanceCounter() - start) * 1000000 / perSecond;
+        if (elapsedUs >= wantUs) return;
+        uint32_t slice = static_cast<uint32_t>(std::min<uint64_t>((wantUs - elapsedUs + 999) / 1000, 10));
+        if (SdlWindow.Window) slice = std::max<uint32_t>(1, std::min(slice, MsUntilPresentDue()));
+        SDL_Delay(slice);
+    }
+}

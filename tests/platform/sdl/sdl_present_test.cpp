@@ -1,0 +1,117 @@
+// Presenting: a frame reaches the window only when pixels or palette changed, at most once per refresh,
+// with the palette's 6-bit levels widened to 8 bits; the pointer drawn around a 2 ms wait is what shows.
+#include <cstring>
+#include <thread>
+
+#include "sdl_fixture.h"
+
+namespace {
+uint32_t Presents() { return SdlPresent.FramesPresented; }
+
+// Long enough for any display's refresh to come due.
+void WaitARefresh() { BackendDelay(SdlWindow.FrameIntervalMs + 5); }
+
+uint32_t WindowPixel(int x, int y) {
+    SDL_Rect r{x, y, 1, 1};
+    uint32_t argb = 0;
+    EXPECT_EQ(SDL_RenderReadPixels(SdlWindow.Renderer, &r, SDL_PIXELFORMAT_ARGB8888, &argb, 4), 0) << SDL_GetError();
+    return argb & 0xFFFFFF;
+}
+
+void XorCross(int x, int y) {
+    for (int d = -4; d <= 4; ++d) {
+        PlotPixel(x + d, y + d, 15, XorPut);
+        if (d != 0) PlotPixel(x + d, y - d, 15, XorPut);
+    }
+}
+}  // namespace
+
+TEST_F(SdlBackendTest, FramesArePresentedOnlyWhenThePictureChanged) {
+    WaitARefresh();
+    EXPECT_EQ(Presents(), 1u);
+    WaitARefresh();
+    EXPECT_EQ(Presents(), 1u) << "nothing changed";
+
+    PlotPixel(10, 10, 15, CopyPut);
+    WaitARefresh();
+    EXPECT_EQ(Presents(), 2u);
+    EXPECT_EQ(WindowPixel(10, 10), 0xFFFFFFu);
+    EXPECT_EQ(WindowPixel(11, 10), 0x000000u);
+
+    // Drawn and erased again: the version moved, the picture did not.
+    XorCross(400, 300);
+    XorCross(400, 300);
+    WaitARefresh();
+    EXPECT_EQ(Presents(), 2u) << "same picture";
+
+    SetPalette(15, 63, 21, 0);
+    WaitARefresh();
+    EXPECT_EQ(Presents(), 3u) << "palette change recolours";
+    EXPECT_EQ(WindowPixel(10, 10), 0xFF5500u);
+    SetPalette(15, 63, 21, 0);
+    WaitARefresh();
+    EXPECT_EQ(Presents(), 3u) << "same palette";
+}
+
+TEST_F(SdlBackendTest, PresentsNeverOutrunTheRefresh) {
+    WaitARefresh();
+    uint32_t before = Presents();
+    uint32_t start = SDL_GetTicks();
+    for (int i = 0; i < 60; ++i) {
+        PlotPixel(i, 0, 15, CopyPut);
+        BackendDelay(1);
+    }
+    uint32_t elapsed = SDL_GetTicks() - start;
+    uint32_t presents = Presents() - before;
+    EXPECT_GE(presents, 1u);
+    EXPECT_LE(presents, elapsed / SdlWindow.FrameIntervalMs + 1) << elapsed << " ms";
+}
+
+TEST_F(SdlBackendTest, ThePointerLoopShowsThePointerNotTheEmptyScreen) {
+    WaitARefresh();
+    uint32_t shownBefore = Presents();
+    uint32_t start = SDL_GetTicks();
+    for (int step = 0; SDL_GetTicks() - start < 10 * SdlWindow.FrameIntervalMs; ++step) {
+        int x = 100 + step % 300;
+        uint32_t presented = Presents();
+        BackendPollMouse();
+        XorCross(x, 200);
+        BackendDelay(2);
+        XorCross(x, 200);
+        BackendPollMouse();
+        if (Presents() != presented) {
+            ASSERT_EQ(SdlPresent.ShownPixels[200][x], 15) << "step " << step;
+        }
+    }
+    EXPECT_GE(Presents() - shownBefore, 3u);
+}
+
+TEST_F(SdlBackendTest, AKeyWaitPresentsAChangeThatWasNotYetDue) {
+    WaitARefresh();
+    PlotPixel(4, 4, 15, CopyPut);
+    BackendDelay(0);
+    uint32_t before = Presents();
+    PlotPixel(5, 5, 15, CopyPut);  // right after a present: not due yet
+    BackendDelay(0);
+    ASSERT_EQ(Presents(), before);
+    std::thread typist([] {
+        SDL_Delay(100);
+        PushText("q");
+    });
+    EXPECT_EQ(ReadKey(), 'q');
+    typist.join();
+    EXPECT_EQ(Presents(), before + 1);
+}
+
+TEST(SdlBackendOpen, WithoutADisplayItSaysSoInOneLine) {
+    const char* saved = SDL_getenv("DISPLAY");
+    std::string savedDisplay = saved ? saved : "";
+    SDL_setenv("SDL_VIDEODRIVER", "x11", 1);
+    unsetenv("DISPLAY");
+    std::string error;
+    EXPECT_FALSE(BackendOpenDisplay(error));
+    EXPECT_NE(error.find("display"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (saved) SDL_setenv("DISPLAY", savedDisplay.c_str(), 1);
+}
