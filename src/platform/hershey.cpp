@@ -69,6 +69,11 @@ bool ReadGlyph(const uint8_t* text, size_t size, size_t& pos, StrokeFont& font, 
     }
     glyph.Count = static_cast<uint32_t>(font.Points.size()) - glyph.First;
     glyph.Kind = StrokeGlyph;
+    // The triplex file's J has empty bounds ("JJ"); an inked glyph without advance gets the usual 2-unit bearings.
+    if (ink && glyph.Left == glyph.Right) {
+        glyph.Left = static_cast<int8_t>(std::min<int>(glyph.Left, glyph.MinX - 2));
+        glyph.Right = static_cast<int8_t>(std::max<int>(glyph.Right, glyph.MaxX + 2));
+    }
     return true;
 }
 
