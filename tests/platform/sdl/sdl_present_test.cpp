@@ -69,21 +69,19 @@ TEST_F(SdlBackendTest, PresentsNeverOutrunTheRefresh) {
 
 TEST_F(SdlBackendTest, ThePointerLoopShowsThePointerNotTheEmptyScreen) {
     WaitARefresh();
-    uint32_t shownBefore = Presents();
-    uint32_t start = SDL_GetTicks();
-    for (int step = 0; SDL_GetTicks() - start < 10 * SdlWindow.FrameIntervalMs; ++step) {
-        int x = 100 + step % 300;
+    // Steps as slow as a refresh: every step has a frame due, and it must be the one with the pointer.
+    for (int step = 0; step < 8; ++step) {
+        int x = 100 + 20 * step;
         uint32_t presented = Presents();
         BackendPollMouse();
         XorCross(x, 200);
         BackendDelay(2);
         XorCross(x, 200);
         BackendPollMouse();
-        if (Presents() != presented) {
-            ASSERT_EQ(SdlPresent.ShownPixels[200][x], 15) << "step " << step;
-        }
+        ASSERT_EQ(Presents(), presented + 1) << "step " << step;
+        ASSERT_EQ(SdlPresent.ShownPixels[200][x], 15) << "step " << step;
+        SDL_Delay(SdlWindow.FrameIntervalMs + 2);
     }
-    EXPECT_GE(Presents() - shownBefore, 3u);
 }
 
 TEST_F(SdlBackendTest, AKeyWaitPresentsAChangeThatWasNotYetDue) {
