@@ -160,9 +160,18 @@ void DrawRectangle(int x1, int y1, int x2, int y2) {
 void FillBar(int x1, int y1, int x2, int y2) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
-    // Fills are always copied, whatever the write mode, as the adapter's bar does.
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) PlotPixel(x, y, Graph.FillColor, CopyPut);
+    // The same clip rule as PlotPixel, applied once to the rectangle; fills are always copied, as the adapter's
+    // bar is, whatever the write mode.
+    const ViewPort& v = Graph.View;
+    if (v.Clip) {
+        x1 = std::max(x1, 0), y1 = std::max(y1, 0);
+        x2 = std::min(x2, v.X2 - v.X1), y2 = std::min(y2, v.Y2 - v.Y1);
+    }
+    x1 = std::max(x1 + v.X1, 0), x2 = std::min(x2 + v.X1, ScreenWidth - 1);
+    y1 = std::max(y1 + v.Y1, 0), y2 = std::min(y2 + v.Y1, ScreenHeight - 1);
+    if (x1 > x2 || y1 > y2) return;
+    for (int y = y1; y <= y2; ++y) std::memset(&Pixels[y][x1], Graph.FillColor, static_cast<size_t>(x2 - x1 + 1));
+    ++FrameVersion;
 }
 
 void ClearDevice() {

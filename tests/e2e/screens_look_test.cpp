@@ -1,0 +1,26 @@
+// Renders the four screens to PNG (in /tmp/velmora-screens) for people to look at; checks only that the runs work.
+#include <gtest/gtest.h>
+
+#include "platform/graphics.h"
+#include "shell/startup.h"
+#include "support/harness.h"
+
+TEST(ScreensLook, TitleMainAndCloserRender) {
+    Script title;
+    HeadlessResult r = RunVelmora(title);
+    ASSERT_TRUE(r.Stopped);
+    SaveScreen("title");
+
+    Script main;
+    main.Enter().Idle(1);
+    r = RunVelmora(main);
+    ASSERT_TRUE(r.Stopped);
+    SaveScreen("main");
+    SaveScreen("main-2x", 2);
+
+    Script closer;
+    closer.Enter().ClickButton("Quit");
+    r = RunVelmora(closer);
+    ASSERT_TRUE(r.Stopped);
+    SaveScreen("closer");
+}
