@@ -4,7 +4,6 @@
 #include "platform/text.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -91,7 +90,8 @@ int64_t WidthPixels(const StrokeFont& font, const std::string& text, int size) {
 
 int64_t HeightPixels(const StrokeFont& font, int size) { return Scale(font.Bottom - font.Top, size) + 1; }
 
-int ClampToInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, INT_MAX)); }
+// Metrics stay 16-bit values, so a caller that stores them in 16 bits never sees a huge text wrap to a small one.
+int ClampToInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, INT16_MAX)); }
 
 // The part of the viewport-relative plane that can reach the screen; points outside are never collected.
 struct Visible {

@@ -339,13 +339,14 @@ TEST_F(TextTest, ClippingKeepsTextInsideTheViewport) {
     EXPECT_LT(FindInk().X1, 100) << "without clipping the text runs out of the viewport";
 }
 
-TEST_F(TextTest, TextOffTheScreenIsSafe) {
+TEST_F(TextTest, HugeTextIsSafeAndItsMetricsStaySixteenBit) {
     Style(7, 32767, CenterText, VCenterText);
+    EXPECT_EQ(TextWidth(std::string(300, 'W')), 32767) << "a 16-bit caller must not see the width wrap";
+    EXPECT_EQ(TextHeight("W"), 32767);
     OutTextXY(-30000, 30000, "Velmora");
     OutTextXY(400, 300, std::string(300, 'W'));
     Style(2, 1);
     OutTextXY(32000, -32000, "Velmora");
-    SUCCEED();
 }
 
 TEST_F(TextTest, StrokesAreOnePixelWideAndXorDrawsEachPixelOnce) {
