@@ -149,3 +149,8 @@ std::vector<std::string> PixelRows(int x1, int y1, int x2, int y2, const std::st
     }
     return rows;
 }
+
+std::string LastTextIn(const std::string& field) {
+    const auto texts = TextsShownIn(field);
+    return texts.empty() ? "" : texts.back();
+}

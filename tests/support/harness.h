@@ -56,3 +56,5 @@ std::string ReadFileBytes(const std::string& path);
 void StartGraphicsForTest();
 // The frame's pixels in a rectangle as rows of characters, one per colour via `legend` (others as '?').
 std::vector<std::string> PixelRows(int x1, int y1, int x2, int y2, const std::string& legend);
+// The last text a field was given during the last run ("" when none).
+std::string LastTextIn(const std::string& field);
