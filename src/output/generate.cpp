@@ -1,0 +1,118 @@
+// generate.cpp — "Gen" and "Append": the dialogue in "General" and the include file NAME.INC.
+#include "output/generate.h"
+
+#include <cstdlib>
+
+#include "editor/patterns.h"
+#include "editor/texture_params.h"
+#include "output/declaration_writer.h"
+#include "platform/files.h"
+#include "toolkit/input.h"
+
+namespace {
+
+const char* const MainScreen = "Main";
+const char* const MessageField = "General";
+// An existing library larger than this is not read back in for "Append".
+constexpr size_t MaxIncludeBytes = 16 * 1024 * 1024;
+
+std::string Ask(const std::string& prompt, int16_t maxLength) {
+    return PromptField(MainScreen, MessageField, prompt, maxLength);
+}
+
+void Show(const std::string& text, int16_t holdSeconds) { SetFieldText(MainScreen, MessageField, text, holdSeconds); }
+
+std::string AskFileName() { return Ask("Enter Filename to Save to:", 8) + ".INC"; }
+
+// POV-Ray cannot parse an empty identifier or one that starts with a digit, so those are asked again.
+std::string AskTextureName() {
+    for (;;) {
+        std::string name = Ask("Name of texture?", 40);
+        if (!name.empty() && !(name[0] >= '0' && name[0] <= '9')) return name;
+    }
+}
+
+// One to three digits from 10 to 256; anything else is refused.
+bool ParseMandelValue(const std::string& answer, int16_t& value) {
+    if (answer.empty() || answer.size() > 3) return false;
+    for (char c : answer)
+        if (c < '0' || c > '9') return false;
+    const int number = std::atoi(answer.c_str());
+    if (number < 10 || number > 256) return false;
+    value = static_cast<int16_t>(number);
+    return true;
+}
+
+// The steps after the file is chosen: texture name, mandel count, then the whole file written at once.
+// With keepOld the declaration goes after the file's present content. A failure changes nothing.
+void WriteIncludeFile(const std::string& fileName, bool keepOld) {
+    const std::string textureName = AskTextureName();
+    const int16_t previousMandel = MandelValue;
+    AskMandelValue();
+
+    std::string text;
+    bool ok = true;
+    if (keepOld) {
+        const FileResult read = ReadWholeFile(fileName, MaxIncludeBytes, text);
+        ok = read == FileResult::Ok || read == FileResult::NotFound;
+    }
+    if (ok) {
+        WriteTextureDeclaration(text, textureName);
+        ok = WriteFileAtomic(fileName, text) == FileResult::Ok;
+    }
+    if (!ok) {
+        MandelValue = previousMandel;
+        Show("Cannot write " + fileName, 2);
+        return;
+    }
+    Show("Finished!", 2);
+}
+
+}  // namespace
+
+bool OnlyOneNormal() {
+    const TextureParams_t& t = TextureParams;
+    const int kinds = (t.Bump > 0) + (t.Dent > 0) + (t.Wrin > 0) + (t.Ripp > 0) + (t.Wave > 0);
+    return kinds <= 1;
+}
+
+bool FileExists(const std::string& name) { return RegularFileExists(name); }
+
+bool AskReplace() {
+    for (;;) {
+        const std::string answer = Ask("Replace (Y/N)?", 1);
+        if (answer == "Y") return true;
+        if (answer == "N") return false;
+    }
+}
+
+void AskMandelValue() {
+    if (PatternIndex != MandelPattern) return;
+    Show("Please choose a value", 1);
+    int16_t value = 0;
+    std::string answer = Ask("for the Mandel function (10-256):", 3);
+    while (!ParseMandelValue(answer, value)) answer = Ask("Enter Mandel value:", 3);
+    MandelValue = value;
+    Show("", 0);
+}
+
+void GenerateTexture() {
+    if (!OnlyOneNormal()) {
+        Show("Only one Normal allowed!", 1);
+        return;
+    }
+    const std::string fileName = AskFileName();
+    if (FileExists(fileName) && !AskReplace()) {
+        Show("Finished!", 2);
+        return;
+    }
+    WriteIncludeFile(fileName, false);
+}
+
+void AppendTexture() {
+    if (!OnlyOneNormal()) {
+        Show("Only one Normal allowed!", 1);
+        return;
+    }
+    WriteIncludeFile(AskFileName(), true);
+}
