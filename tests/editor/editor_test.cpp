@@ -99,6 +99,7 @@ protected:
         StartGraphicsForTest();
         BuildScreens();
         TextureParams = TextureParams_t{};
+        CurrentEntry = HighlightedEntry = 1;
     }
 };
 
