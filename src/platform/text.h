@@ -18,7 +18,7 @@ FontImage SimplexFontImage();        // "SIMP", font 6
 // Called by start-up: validates an image and registers it; answers its font number (1, 2, 6, 7) or a negative code
 // (the graphics result is set as well, with a matching GraphErrorMsg text).
 int RegisterFontFromMemory(const uint8_t* data, size_t size);
-// Called by ResetGraphics: forgets every registered font.
+// Called by start-up before the fonts are loaded: forgets every registered font.
 void ResetFonts();
 
 // Called before measuring or drawing text: font number, direction (horizontal only) and whole-number size (1 or

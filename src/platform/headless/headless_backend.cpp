@@ -49,6 +49,7 @@ void ResetHeadless() {
     Headless.Tones.clear();
     Headless.PointerReads = 0;
     Headless.FailDisplay = false;
+    Headless.DisplayOpen = false;
 }
 
 HeadlessResult RunHeadless(const std::function<void()>& body) {
