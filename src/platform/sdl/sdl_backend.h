@@ -17,9 +17,16 @@ struct SdlWindowState {
 };
 extern SdlWindowState SdlWindow;
 
+// After this long without keyboard, mouse or window news the picture is compared less often.
+constexpr uint32_t QuietAfterMs = 1000;
+constexpr uint32_t QuietCheckIntervalMs = 100;
+// While quiet, a shorter delay lasts this long unless an event ends it sooner.
+constexpr uint32_t QuietDelayMs = 50;
+
 struct SdlPresentState {
     uint32_t CheckedVersion = 0;  // FrameVersion at the last comparison with the shown frame
     uint32_t LastCheckMs = 0;
+    uint32_t LastInputMs = 0;
     bool HasShownFrame = false;
     bool NeedsRepaint = false;  // the window lost its contents (exposed, resized)
     uint32_t FramesPresented = 0;
@@ -52,6 +59,10 @@ void ToggleFullScreen();
 void PresentIfDue();
 // Called by the key wait: milliseconds until a pending change may be shown, or UINT32_MAX when none is pending.
 uint32_t MsUntilPresentDue();
+// Called by the event handler for every keyboard, mouse or window event: back to comparing every refresh.
+void NoteInput();
+// Called by the waits: true after QuietAfterMs without keyboard, mouse or window news.
+bool IsQuiet();
 // Called by BackendOpenDisplay and BackendCloseDisplay: forgets the shown frame.
 void ResetPresentState();
 

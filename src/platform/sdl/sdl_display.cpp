@@ -10,10 +10,10 @@
 SdlWindowState SdlWindow;
 
 namespace {
-// The largest whole scale at which the window and its frame fit the usable desktop; never below 1.
-int ChooseWindowScale(const SDL_Rect& usable, int frameW, int frameH) {
-    int byWidth = (usable.w - frameW) / ScreenWidth;
-    int byHeight = (usable.h - frameH) / ScreenHeight;
+// The largest whole scale at which the window fits the usable desktop; never below 1.
+int ChooseWindowScale(const SDL_Rect& usable) {
+    int byWidth = usable.w / ScreenWidth;
+    int byHeight = usable.h / ScreenHeight;
     return std::max(1, std::min(byWidth, byHeight));
 }
 
@@ -41,18 +41,12 @@ bool BackendOpenDisplay(std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 
     SdlWindowState& w = SdlWindow;
-    w.Window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth, ScreenHeight,
-                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-    if (!w.Window) return Fail(error, "no window");
-
-    int display = std::max(0, SDL_GetWindowDisplayIndex(w.Window));
     SDL_Rect usable{0, 0, ScreenWidth, ScreenHeight};
-    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(display, &usable);
-    int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(w.Window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
-    int scale = ChooseWindowScale(usable, left + right, top + bottom);
-    SDL_SetWindowSize(w.Window, ScreenWidth * scale, ScreenHeight * scale);
-    SDL_SetWindowPosition(w.Window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    int scale = ChooseWindowScale(usable);
+    w.Window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
+                                ScreenHeight * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (!w.Window) return Fail(error, "no window");
 
     // No vsync: a present must never block the 2 ms pointer wait; the rate is limited by time instead.
     w.Renderer = SDL_CreateRenderer(w.Window, -1, 0);

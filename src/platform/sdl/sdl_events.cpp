@@ -10,6 +10,9 @@
 #include "platform/system.h"
 
 namespace {
+constexpr uint64_t PumpIntervalMs = 2;
+uint64_t LastPumpCounter = 0;
+
 // SDL numbers buttons left 1, middle 2, right 3; the mouse driver left 0, right 1, middle 2.
 int DriverButton(uint8_t sdlButton) {
     switch (sdlButton) {
@@ -51,6 +54,7 @@ int ServeEverything() {
 }  // namespace
 
 int HandleEvent(const SDL_Event& event) {
+    if (event.type == SDL_WINDOWEVENT || (event.type >= SDL_KEYDOWN && event.type < SDL_JOYAXISMOTION)) NoteInput();
     switch (event.type) {
         case SDL_QUIT: ExitProcess(0);
         case SDL_WINDOWEVENT: HandleWindowEvent(event.window); return 0;
@@ -73,9 +77,15 @@ int HandleEvent(const SDL_Event& event) {
 
 int ServeEvents() {
     if (!SdlWindow.Window) return 0;
+    // Asking the window system costs system calls; the pointer loop would ask four times a step.
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (now - LastPumpCounter >= SDL_GetPerformanceFrequency() / 1000 * PumpIntervalMs) {
+        SDL_PumpEvents();
+        LastPumpCounter = now;
+    }
     int keys = 0;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) keys += HandleEvent(event);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) keys += HandleEvent(event);
     return keys;
 }
 
@@ -102,7 +112,15 @@ void BackendDelay(uint32_t ms) {
     for (;;) {
         ServeEverything();
         uint64_t elapsedUs = (SDL_GetPerformanceCounter() - start) * 1000000 / perSecond;
-        if (elapsedUs >= wantUs) return;
+        if (elapsedUs >= wantUs) {
+            // The idle pointer loop waits 2 ms at a time; while nothing happens its waits stretch, ended
+            // at once by the next event, so an untouched editor does not wake the machine 500 times a second.
+            if (!SdlWindow.Window || !IsQuiet() || elapsedUs >= uint64_t{QuietDelayMs} * 1000) return;
+            uint32_t rest = QuietDelayMs - static_cast<uint32_t>(elapsedUs / 1000);
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min(rest, MsUntilPresentDue())))) HandleEvent(event);
+            continue;
+        }
         uint32_t slice = static_cast<uint32_t>(std::min<uint64_t>((wantUs - elapsedUs + 999) / 1000, 10));
         if (SdlWindow.Window) slice = std::max<uint32_t>(1, std::min(slice, MsUntilPresentDue()));
         SDL_Delay(slice);

@@ -1,6 +1,7 @@
 // sdl_present.cpp — shows the framebuffer in the window: converts the 8-bit pixels through the 6-bit
 // palette into the streaming texture and presents it, only when pixels or palette differ from the frame
 // last shown and at most once per display refresh. It does not open the window nor handle events.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/sdl/sdl_backend.h"
@@ -35,6 +36,12 @@ bool UploadFrame() {
     return true;
 }
 
+// The pointer loop bumps the version twice every 2 ms without changing the picture, so comparing is
+// limited to once per refresh, and to a few times a second while nobody touches anything.
+uint32_t CheckIntervalMs() {
+    return IsQuiet() ? std::max(SdlWindow.FrameIntervalMs, QuietCheckIntervalMs) : SdlWindow.FrameIntervalMs;
+}
+
 void ShowTexture() {
     SDL_SetRenderDrawColor(SdlWindow.Renderer, 0, 0, 0, 255);
     SDL_RenderClear(SdlWindow.Renderer);
@@ -48,25 +55,29 @@ void ResetPresentState() {
     SdlPresent.HasShownFrame = false;
     SdlPresent.NeedsRepaint = false;
     SdlPresent.CheckedVersion = FrameVersion - 1;
-    SdlPresent.LastCheckMs = SDL_GetTicks() - SdlWindow.FrameIntervalMs;
+    SdlPresent.LastInputMs = SDL_GetTicks();
+    SdlPresent.LastCheckMs = SdlPresent.LastInputMs - QuietCheckIntervalMs;
 }
+
+void NoteInput() { SdlPresent.LastInputMs = SDL_GetTicks(); }
+
+bool IsQuiet() { return SDL_GetTicks() - SdlPresent.LastInputMs >= QuietAfterMs; }
 
 uint32_t MsUntilPresentDue() {
     const SdlPresentState& p = SdlPresent;
     if (!SdlWindow.Window) return UINT32_MAX;
     if (p.NeedsRepaint) return 0;
     if (p.CheckedVersion == FrameVersion) return UINT32_MAX;
-    uint32_t since = SDL_GetTicks() - p.LastCheckMs;
-    return since >= SdlWindow.FrameIntervalMs ? 0 : SdlWindow.FrameIntervalMs - since;
+    uint32_t now = SDL_GetTicks();
+    uint32_t since = now - p.LastCheckMs, interval = CheckIntervalMs();
+    return since >= interval ? 0 : interval - since;
 }
 
 void PresentIfDue() {
     SdlPresentState& p = SdlPresent;
     if (!SdlWindow.Window) return;
     uint32_t now = SDL_GetTicks();
-    // The pointer loop bumps the version twice every 2 ms without changing the picture, so the
-    // comparison itself is limited to once per refresh.
-    if (p.CheckedVersion != FrameVersion && now - p.LastCheckMs >= SdlWindow.FrameIntervalMs) {
+    if (p.CheckedVersion != FrameVersion && now - p.LastCheckMs >= CheckIntervalMs()) {
         p.LastCheckMs = now;
         p.CheckedVersion = FrameVersion;
         if (FrameDiffersFromShown() && UploadFrame()) {

@@ -1,5 +1,6 @@
 // Presenting: a frame reaches the window only when pixels or palette changed, at most once per refresh,
 // with the palette's 6-bit levels widened to 8 bits; the pointer drawn around a 2 ms wait is what shows.
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -8,8 +9,8 @@
 namespace {
 uint32_t Presents() { return SdlPresent.FramesPresented; }
 
-// Long enough for any display's refresh to come due.
-void WaitARefresh() { BackendDelay(SdlWindow.FrameIntervalMs + 5); }
+// Long enough for a comparison to come due, also while nobody touches anything.
+void WaitARefresh() { BackendDelay(std::max(SdlWindow.FrameIntervalMs, QuietCheckIntervalMs) + 5); }
 
 uint32_t WindowPixel(int x, int y) {
     SDL_Rect r{x, y, 1, 1};
@@ -58,6 +59,7 @@ TEST_F(SdlBackendTest, PresentsNeverOutrunTheRefresh) {
     uint32_t before = Presents();
     uint32_t start = SDL_GetTicks();
     for (int i = 0; i < 60; ++i) {
+        PushMotion(i, 0);
         PlotPixel(i, 0, 15, CopyPut);
         BackendDelay(1);
     }
@@ -67,12 +69,35 @@ TEST_F(SdlBackendTest, PresentsNeverOutrunTheRefresh) {
     EXPECT_LE(presents, elapsed / SdlWindow.FrameIntervalMs + 1) << elapsed << " ms";
 }
 
+TEST_F(SdlBackendTest, AQuietScreenIsComparedSeldomUntilInputArrives) {
+    WaitARefresh();
+    SdlPresent.LastInputMs = SDL_GetTicks() - QuietAfterMs;  // as after a second of nobody touching anything
+    uint32_t before = Presents();
+    uint32_t start = SDL_GetTicks();
+    for (int i = 0; SDL_GetTicks() - start < 3 * QuietCheckIntervalMs; ++i) {
+        PlotPixel(i % 800, 1, static_cast<uint8_t>(i), CopyPut);
+        BackendDelay(1);
+    }
+    uint32_t quietPresents = Presents() - before;
+    EXPECT_GE(quietPresents, 1u) << "changes still show while quiet";
+    EXPECT_LE(quietPresents, (SDL_GetTicks() - start) / QuietCheckIntervalMs + 1);
+
+    PushMotion(10, 10);
+    BackendDelay(0);
+    before = Presents();
+    PlotPixel(0, 2, 15, CopyPut);
+    BackendDelay(SdlWindow.FrameIntervalMs + 5);
+    EXPECT_EQ(Presents(), before + 1) << "input brings back one comparison per refresh";
+}
+
 TEST_F(SdlBackendTest, ThePointerLoopShowsThePointerNotTheEmptyScreen) {
     WaitARefresh();
-    // Steps as slow as a refresh: every step has a frame due, and it must be the one with the pointer.
+    // Steps as slow as a refresh while the mouse moves: every step has a frame due, and it must be the
+    // one with the pointer.
     for (int step = 0; step < 8; ++step) {
         int x = 100 + 20 * step;
         uint32_t presented = Presents();
+        PushMotion(x, 200);
         BackendPollMouse();
         XorCross(x, 200);
         BackendDelay(2);
@@ -93,7 +118,7 @@ TEST_F(SdlBackendTest, AKeyWaitPresentsAChangeThatWasNotYetDue) {
     BackendDelay(0);
     ASSERT_EQ(Presents(), before);
     std::thread typist([] {
-        SDL_Delay(100);
+        SDL_Delay(3 * QuietCheckIntervalMs);
         PushText("q");
     });
     EXPECT_EQ(ReadKey(), 'q');
@@ -112,4 +137,28 @@ TEST(SdlBackendOpen, WithoutADisplayItSaysSoInOneLine) {
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
     if (saved) SDL_setenv("DISPLAY", savedDisplay.c_str(), 1);
+}
+
+TEST_F(SdlBackendTest, AStretchedQuietWaitKeepsEverythingThatArrives) {
+    SdlPresent.LastInputMs = SDL_GetTicks() - QuietAfterMs;
+    std::thread person([] {
+        SDL_Delay(10);
+        PushText("z");
+        PushClick(320, 240);
+    });
+    uint32_t start = SDL_GetTicks();
+    BackendDelay(2);
+    person.join();
+    EXPECT_GE(SDL_GetTicks() - start, 2u);
+    BackendDelay(0);
+    PushText("#");
+    EXPECT_EQ(ReadKey(), 'z');
+    EXPECT_EQ(ReadKey(), '#');
+    MouseRegisters r{3, 0, 0, 0};
+    MouseInterrupt(r);
+    r = {5, 0, 0, 0};
+    MouseInterrupt(r);
+    EXPECT_EQ(r.BX, 1);
+    EXPECT_EQ(r.CX, 320);
+    EXPECT_EQ(r.DX, 240);
 }
