@@ -8,7 +8,6 @@
 
 namespace {
 constexpr uint32_t CloseAfterSilenceMs = 3000;
-constexpr int16_t Amplitude = 4000;
 
 struct SpeakerState {
     SDL_AudioDeviceID Device = 0;
@@ -20,16 +19,9 @@ struct SpeakerState {
 SpeakerState Speaker;
 std::atomic<int> ToneHz{0};
 
-void FillSquareWave(void*, Uint8* stream, int bytes) {
-    auto* out = reinterpret_cast<int16_t*>(stream);
-    int count = bytes / static_cast<int>(sizeof(int16_t));
-    int hz = ToneHz.load();
-    double step = static_cast<double>(hz) / Speaker.SampleRate;
-    for (int i = 0; i < count; ++i) {
-        out[i] = hz > 0 ? (Speaker.Phase < 0.5 ? Amplitude : -Amplitude) : 0;
-        Speaker.Phase += step;
-        if (Speaker.Phase >= 1) Speaker.Phase -= static_cast<int>(Speaker.Phase);
-    }
+void FeedSpeaker(void*, Uint8* stream, int bytes) {
+    FillSquareWave(reinterpret_cast<int16_t*>(stream), bytes / static_cast<int>(sizeof(int16_t)), ToneHz.load(),
+                   Speaker.SampleRate, Speaker.Phase);
 }
 
 bool OpenSpeaker() {
@@ -39,7 +31,7 @@ bool OpenSpeaker() {
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = 512;
-    want.callback = FillSquareWave;
+    want.callback = FeedSpeaker;
     SDL_AudioSpec have{};
     Speaker.Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (Speaker.Device == 0) return false;
@@ -47,6 +39,15 @@ bool OpenSpeaker() {
     return true;
 }
 }  // namespace
+
+void FillSquareWave(int16_t* out, int count, int hz, int sampleRate, double& phase) {
+    double step = hz > 0 && sampleRate > 0 ? static_cast<double>(hz) / sampleRate : 0;
+    for (int i = 0; i < count; ++i) {
+        out[i] = hz > 0 ? (phase < 0.5 ? SpeakerAmplitude : -SpeakerAmplitude) : 0;
+        phase += step;
+        if (phase >= 1) phase -= static_cast<int>(phase);
+    }
+}
 
 void BackendTone(int hz) {
     if (hz <= 0) {

@@ -66,6 +66,9 @@ bool IsQuiet();
 // Called by BackendOpenDisplay and BackendCloseDisplay: forgets the shown frame.
 void ResetPresentState();
 
+constexpr int16_t SpeakerAmplitude = 4000;
+// Called by the audio callback: count samples of a square wave at hz (silence at 0), going on from phase.
+void FillSquareWave(int16_t* out, int count, int hz, int sampleRate, double& phase);
 // Called by every wait: closes an audio device that has been silent for a while.
 void ServeAudio();
 // Called by BackendExit: the audio device goes away.
