@@ -16,10 +16,7 @@ void SetUpScreens() {
     ResetGraphics();
     ResetFonts();
     InitScreens();
-    for (auto source : FontImageSources) {
-        const FontImage image = source();
-        RegisterFontFromMemory(image.Data, image.Size);
-    }
+    LoadFonts();
     BuildScreens();
 }
 

@@ -38,33 +38,29 @@ double ReadReal(const std::string& text) {
     return std::strtod(("0" + text).c_str(), nullptr);
 }
 
-int PromptInteger(const std::string& field, int limit) {
+namespace {
+// Prompts until the value read from the typed text is within the limit; the field keeps the text as typed.
+double PromptWithin(const std::string& field, const std::string& prompt, int16_t maxLength, double limit,
+                    double (*read)(const std::string&)) {
     for (;;) {
-        std::string text = PromptField("Main", field, LeftHalfBlock, 3);
+        std::string text = PromptField("Main", field, prompt, maxLength);
         if (text.empty()) text = "0";
-        const long value = ReadWhole(text);
-        if (value > limit) {
-            Beep(1);
-            continue;
+        const double value = read(text);
+        if (value <= limit) {
+            SetFieldText("Main", field, text, 0);
+            return value;
         }
-        SetFieldText("Main", field, text, 0);
-        return static_cast<int>(value);
+        Beep(1);
     }
+}
+}  // namespace
+
+int PromptInteger(const std::string& field, int limit) {
+    return static_cast<int>(PromptWithin(field, LeftHalfBlock, 3, limit,
+                                         [](const std::string& text) { return static_cast<double>(ReadWhole(text)); }));
 }
 
-double PromptReal(const std::string& field, double limit) {
-    for (;;) {
-        std::string text = PromptField("Main", field, LowerHalfBlock, 6);
-        if (text.empty()) text = "0";
-        const double value = ReadReal(text);
-        if (value > limit) {
-            Beep(1);
-            continue;
-        }
-        SetFieldText("Main", field, text, 0);
-        return value;
-    }
-}
+double PromptReal(const std::string& field, double limit) { return PromptWithin(field, LowerHalfBlock, 6, limit, ReadReal); }
 
 void CyclePattern(Button& button) {
     PatternIndex = PatternIndex >= PatternCount ? int16_t{1} : static_cast<int16_t>(PatternIndex + 1);

@@ -1,5 +1,5 @@
 // layouts.h — the four screens of the program, built once at start-up.
 #pragma once
 
-// Builds "Title", "Title2", "Closer" and "Main" with all their controls; draws nothing.
+// Builds "Title", "Title2", "Closer", "Main" and the folder prompt "Path" with all their controls; draws nothing.
 void BuildScreens();

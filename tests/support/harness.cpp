@@ -131,10 +131,7 @@ void StartGraphicsForTest() {
     ResetGraphics();
     ResetFonts();
     InitScreens();
-    for (auto source : FontImageSources) {
-        const FontImage image = source();
-        RegisterFontFromMemory(image.Data, image.Size);
-    }
+    LoadFonts();
 }
 
 std::vector<std::string> PixelRows(int x1, int y1, int x2, int y2, const std::string& legend) {
