@@ -10,10 +10,10 @@
 SdlWindowState SdlWindow;
 
 namespace {
-// The largest whole scale at which the window fits the usable desktop; never below 1.
-int ChooseWindowScale(const SDL_Rect& usable) {
-    int byWidth = usable.w / ScreenWidth;
-    int byHeight = usable.h / ScreenHeight;
+// The largest whole scale at which the window and its frame fit the usable desktop; never below 1.
+int ChooseWindowScale(const SDL_Rect& usable, int frameW, int frameH) {
+    int byWidth = (usable.w - frameW) / ScreenWidth;
+    int byHeight = (usable.h - frameH) / ScreenHeight;
     return std::max(1, std::min(byWidth, byHeight));
 }
 
@@ -23,6 +23,25 @@ uint32_t FrameIntervalFor(SDL_Window* window) {
     int rate = 60;
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) rate = mode.refresh_rate;
     return static_cast<uint32_t>((1000 + rate - 1) / rate);
+}
+
+// The window manager's frame is known only a moment after the window is up; when it pushes the window
+// off the desktop, step down to the scale that fits with it. Without a window manager there is no frame.
+void FitFrameOnDesktop(SDL_Window* window, const SDL_Rect& usable, int scale) {
+    if (scale <= 1) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    uint32_t start = SDL_GetTicks();
+    for (;;) {
+        SDL_PumpEvents();
+        if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return;
+        if (top + left + bottom + right > 0) break;
+        if (SDL_GetTicks() - start > 250) return;
+        SDL_Delay(5);
+    }
+    int framed = ChooseWindowScale(usable, left + right, top + bottom);
+    if (framed >= scale) return;
+    SDL_SetWindowSize(window, ScreenWidth * framed, ScreenHeight * framed);
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 bool Fail(std::string& error, const char* what) {
@@ -43,7 +62,7 @@ bool BackendOpenDisplay(std::string& error) {
     SdlWindowState& w = SdlWindow;
     SDL_Rect usable{0, 0, ScreenWidth, ScreenHeight};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    int scale = ChooseWindowScale(usable);
+    int scale = ChooseWindowScale(usable, 0, 0);
     w.Window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
                                 ScreenHeight * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!w.Window) return Fail(error, "no window");
@@ -61,6 +80,7 @@ bool BackendOpenDisplay(std::string& error) {
     w.FullScreen = false;
     ResetPresentState();
     SDL_ShowWindow(w.Window);
+    FitFrameOnDesktop(w.Window, usable, scale);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     return true;
