@@ -1,0 +1,188 @@
+// generate_test.cpp — "Gen" and "Append" on the headless backend: their questions, the file and its failures.
+#include "output/generate.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "output/declaration_writer.h"
+#include "output/output_fixture.h"
+#include "output/povray_judge.h"
+#include "shell/layouts.h"
+#include "support/harness.h"
+
+namespace {
+
+std::string Declaration(const std::string& name) {
+    std::string text;
+    WriteTextureDeclaration(text, name);
+    return text;
+}
+
+void Put(const std::string& name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
+
+std::vector<std::pair<std::string, int>> GeneralTexts() {
+    std::vector<std::pair<std::string, int>> texts;
+    for (const FieldTextCall& call : FieldTexts)
+        if (call.Screen == "Main" && call.Field == "General") texts.emplace_back(call.Text, call.Hold);
+    return texts;
+}
+
+using Texts = std::vector<std::pair<std::string, int>>;
+
+class GenerateTest : public ScratchFolderTest {
+protected:
+    void SetUp() override {
+        ScratchFolderTest::SetUp();
+        StartGraphicsForTest();
+        BuildScreens();
+        SetDefaultTexture();
+    }
+    // Runs the command with the keys; every key must be read and the command must return by itself.
+    void Run(void (*command)(), const std::string& keys) {
+        const HeadlessResult result = RunWith(Script().Type(keys), command);
+        EXPECT_FALSE(result.Exited) << "exit code " << result.ExitCode;
+        EXPECT_FALSE(result.Stopped) << result.StopReason;
+        EXPECT_TRUE(Headless.Script.empty()) << Headless.Script.size() << " keys left unread";
+    }
+    // The command is still asking once these keys are used up.
+    void ExpectStillAsking(void (*command)(), const std::string& keys) {
+        const HeadlessResult result = RunWith(Script().Type(keys), command);
+        EXPECT_TRUE(result.Stopped) << "no further question after " << keys;
+    }
+};
+
+}  // namespace
+
+TEST_F(GenerateTest, TwoNormalsAreRefusedWithoutAQuestion) {
+    TextureParams.Bump = 0.5, TextureParams.Dent = 0.3;
+    Run(GenerateTexture, "");
+    EXPECT_EQ(GeneralTexts(), (Texts{{"Only one Normal allowed!", 1}}));
+    Run(AppendTexture, "");
+    EXPECT_EQ(GeneralTexts(), (Texts{{"Only one Normal allowed!", 1}}));
+    EXPECT_EQ(Listing(), "");
+
+    TextureParams.Dent = 0, TextureParams.NTurb = 0.3;
+    EXPECT_TRUE(OnlyOneNormal());
+    TextureParams.Bump = 0;
+    EXPECT_TRUE(OnlyOneNormal());
+    TextureParams.Wrin = 0.1, TextureParams.Wave = 0.004;
+    EXPECT_FALSE(OnlyOneNormal());
+}
+
+TEST_F(GenerateTest, TypedNamesBecomeFileAndTexture) {
+    Run(GenerateTexture, "stone\rstone\r");
+    EXPECT_EQ(Listing(), "STONE.INC\n");
+    EXPECT_EQ(ReadFileBytes("STONE.INC"), Declaration("STONE"));
+    EXPECT_EQ(GeneralTexts(), (Texts{{"Finished!", 2}}));
+
+    // An empty file name is the dot-file ".INC"; it then counts as existing.
+    Run(GenerateTexture, "\rdot\r");
+    EXPECT_EQ(ReadFileBytes(".INC"), Declaration("DOT"));
+    ExpectStillAsking(GenerateTexture, "\r");
+}
+
+TEST_F(GenerateTest, TextureNamePovRayCannotUseIsAskedAgain) {
+    Run(GenerateTexture, "a\r\r9x\r007\rx9\r");
+    EXPECT_EQ(ReadFileBytes("A.INC"), Declaration("X9"));
+    ExpectStillAsking(GenerateTexture, "b\r\r");
+    ExpectStillAsking(GenerateTexture, "b\r9\r");
+}
+
+TEST_F(GenerateTest, ReplaceQuestion) {
+    const std::string old = "old library\r\n";
+    Put("STONE.INC", old);
+    Run(GenerateTexture, "stone\rn\r");
+    EXPECT_EQ(ReadFileBytes("STONE.INC"), old);
+    EXPECT_EQ(GeneralTexts(), (Texts{{"Finished!", 2}}));
+
+    Run(GenerateTexture, "stone\rx\r\r7\rn\r");
+    EXPECT_EQ(ReadFileBytes("STONE.INC"), old);
+    ExpectStillAsking(GenerateTexture, "stone\rx\r");
+
+    Run(GenerateTexture, "stone\ry\rrock\r");
+    EXPECT_EQ(ReadFileBytes("STONE.INC"), Declaration("ROCK"));
+    EXPECT_EQ(Listing(), "STONE.INC\n");
+}
+
+TEST_F(GenerateTest, MandelValueIsAskedUntilItIsInRange) {
+    PatternIndex = MandelPattern;
+    MandelValue = 77;
+    Run(GenerateTexture, "m\rfractal\r5\r300\r0\r\rABC\r010\r");
+    EXPECT_EQ(MandelValue, 10);
+    EXPECT_EQ(GeneralTexts(), (Texts{{"Please choose a value", 1}, {"", 0}, {"Finished!", 2}}));
+    EXPECT_NE(ReadFileBytes("M.INC").find("\r\n  {mandel\r\n         10\r\n  color_map {\r\n"), std::string::npos);
+
+    for (const char* refused : {"9", "257", "ABC", "", "1A"})
+        ExpectStillAsking(GenerateTexture, std::string("m\ry\rfractal\r") + refused + "\r");
+    Run(GenerateTexture, "m\ry\rfractal\r256\r");
+    EXPECT_EQ(MandelValue, 256);
+
+    // The count is only asked for "mandel", and kept when another pattern is written.
+    PatternIndex = 4;
+    Run(GenerateTexture, "m\ry\rmarble\r");
+    EXPECT_EQ(MandelValue, 256);
+    EXPECT_EQ(GeneralTexts(), (Texts{{"Finished!", 2}}));
+}
+
+// A failed write leaves the program running, the texture as it was, the old file intact and no temporary file.
+TEST_F(GenerateTest, FileFaultsChangeNothing) {
+    struct Case {
+        const char* what;
+        bool oldFile;
+        void (*arrange)();
+    } cases[] = {
+        {"read-only target", true, [] { chmod("T.INC", 0444); }},
+        {"folder of that name", false, [] { std::filesystem::create_directory("T.INC"); }},
+        {"write fails half way", true, [] { InjectedFileFaults.FailWriteAfterBytes = 100; }},
+        {"rename fails", true, [] { InjectedFileFaults.FailRename = true; }},
+    };
+    const std::string old = "old library\r\n";
+    PatternIndex = MandelPattern;
+    MandelValue = 50;
+    const std::string textureBefore = Declaration("SAME");
+    for (void (*command)() : {GenerateTexture, AppendTexture}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            std::filesystem::remove_all("T.INC");
+            if (c.oldFile) Put("T.INC", old);
+            c.arrange();
+            const std::string replace = command == GenerateTexture && c.oldFile ? "y\r" : "";
+            Run(command, "t\r" + replace + "name\r100\r");
+            EXPECT_EQ(GeneralTexts().back(), (std::pair<std::string, int>{"Cannot write T.INC", 2}));
+            EXPECT_EQ(Declaration("SAME"), textureBefore);
+            if (c.oldFile) {
+                EXPECT_EQ(ReadFileBytes("T.INC"), old);
+            } else {
+                EXPECT_TRUE(std::filesystem::is_empty("T.INC"));
+            }
+            EXPECT_EQ(Listing(), "T.INC\n");
+            chmod("T.INC", 0755);
+        }
+    }
+}
+
+TEST_F(GenerateTest, AppendBuildsALibraryPovRayReads) {
+    Run(AppendTexture, "lib\rfirst\r");
+    EXPECT_EQ(GeneralTexts(), (Texts{{"Finished!", 2}}));
+    const std::string first = Declaration("FIRST");
+    EXPECT_EQ(ReadFileBytes("LIB.INC"), first);
+
+    PatternIndex = CheckerPattern;
+    TextureParams.Wave = 0.5, TextureParams.Spec = 0.4;
+    Run(AppendTexture, "lib\rsecond\r");
+    EXPECT_EQ(ReadFileBytes("LIB.INC"), first + Declaration("SECOND"));
+
+    std::vector<PovrayJob> jobs = {{folder_, "LIB.INC", {"FIRST", "SECOND"}, -1, ""}};
+    RenderWithPovray(jobs);
+    EXPECT_EQ(jobs[0].ExitCode, 0) << PovrayErrors(jobs[0].Log);
+}
+
+TEST_F(GenerateTest, WholeProgramWritesTheDefaultTextureOnGen) {
+    RunVelmora(Script().Enter().ClickButton("Gen").Type("sample\rsample\r").Idle());
+    SetDefaultTexture();
+    EXPECT_EQ(ReadFileBytes("SAMPLE.INC"), Declaration("SAMPLE"));
+    EXPECT_EQ(LastTextIn("General"), "Finished!");
+}
