@@ -45,7 +45,7 @@ void WritePigment(std::string& out, const TextureParams_t& t) {
     Line(out, "  }");
 }
 
-// One normal kind: its amount line and, only with it, its scale (and frequency and phase where it has them).
+// One normal kind: its amount line and, only together with it, its scale.
 void WriteNormalKind(std::string& out, const char* keyword, double amount, double scale) {
     Line(out, std::string("   ") + keyword + " " + Real(amount));
     if (scale != 1) Line(out, "     scale " + Real(scale));
