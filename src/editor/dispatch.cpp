@@ -8,6 +8,7 @@
 #include "editor/patterns.h"
 #include "editor/texture_params.h"
 #include "editor/value_entry.h"
+#include "output/file_commands.h"
 #include "output/generate.h"
 #include "platform/graphics.h"
 #include "shell/mouse.h"
@@ -43,9 +44,9 @@ void RunButtonAction(Button& button) {
     else if (RunValueAction(caption)) {}
     else if (caption == "Gen") GenerateTexture();
     else if (caption == "New") NewTexture();
-    else if (caption == "Path") {}
-    else if (caption == "Save") {}
-    else if (caption == "Load") {}
+    else if (caption == "Path") PathCommand();
+    else if (caption == "Save") SaveCommand();
+    else if (caption == "Load") LoadCommand();
     else if (caption == "Append") AppendTexture();
     else {
         for (int i = 1; i <= PatternCount; ++i) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/patterns.h"
+#include "output/file_commands.h"
 #include "toolkit/screens.h"
 
 namespace {
@@ -159,4 +160,5 @@ void BuildScreens() {
     BuildMainPanelsAndLabels();
     BuildMainButtons();
     BuildMainFields();
+    BuildPathScreen();
 }
