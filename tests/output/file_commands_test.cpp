@@ -185,17 +185,13 @@ TEST(FileCommands, EveryKindOfBadFileChangesNothingAndTheProgramRunsOn) {
         else if (content != "(none)")
             WriteText("BAD.VTX", content);
         Script script;
-        edits(script).ClickButton("Load").Type("bad\r").ClickButton("Quit").Enter();
+        edits(script).ClickButton("Load").Type("bad\r").Idle();
         const HeadlessResult r = RunVelmora(script);
-        EXPECT_TRUE(r.Exited) << c.Name << ": " << r.StopReason;
-        EXPECT_EQ(r.ExitCode, 0) << c.Name;
+        EXPECT_FALSE(r.Exited) << c.Name << ": the program must still be waiting for the pointer";
+        EXPECT_TRUE(r.Stopped) << c.Name;
         EXPECT_TRUE(Shown(c.Message)) << c.Name;
         EXPECT_FALSE(Shown("Loaded!")) << c.Name;
         EXPECT_EQ(FormatTextureFile(CaptureTexture()), expectedTexture) << c.Name;
-
-        Script stopBeforeQuit;
-        edits(stopBeforeQuit).ClickButton("Load").Type("bad\r").Idle();
-        RunVelmora(stopBeforeQuit);
         EXPECT_EQ(std::memcmp(Pixels, expectedPixels, sizeof Pixels), 0) << c.Name << ": the screen changed";
     }
 }
@@ -223,10 +219,9 @@ TEST(FileCommands, SaveAsksBeforeReplacingAndNeverLosesAFile) {
         TempFolder folder;
         c.Prepare();
         Script script;
-        script.Enter().ClickButton("Save").Type("stone\r").Type(c.Keys).ClickButton("Quit").Enter();
+        script.Enter().ClickButton("Save").Type("stone\r").Type(c.Keys).Idle();
         const HeadlessResult r = RunVelmora(script);
-        EXPECT_TRUE(r.Exited) << c.Name << ": " << r.StopReason;
-        EXPECT_EQ(r.ExitCode, 0) << c.Name;
+        EXPECT_FALSE(r.Exited) << c.Name << ": the program must run on";
         if (*c.Message) {
             EXPECT_TRUE(Shown(c.Message)) << c.Name;
         }
@@ -271,9 +266,9 @@ TEST(FileCommands, PathRefusesBadNamesAndKeepsTheFolder) {
         fs::create_directory("sub$");  // exists, but "$" is not a character of folder names here
         WriteText("plain.txt", "");
         Script script;
-        script.Enter().ClickButton("Path").Type(std::string(name) + "\r").ClickButton("Quit").Enter();
+        script.Enter().ClickButton("Path").Type(std::string(name) + "\r").Idle();
         const HeadlessResult r = RunVelmora(script);
-        EXPECT_EQ(r.ExitCode, 0) << name << ": " << r.StopReason;
+        EXPECT_FALSE(r.Exited) << name;
         EXPECT_TRUE(Shown("No such folder!")) << name;
         EXPECT_EQ(CurrentFolder(), folder.Path) << name;
     }
