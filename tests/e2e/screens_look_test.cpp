@@ -18,6 +18,18 @@ TEST(ScreensLook, TitleMainAndCloserRender) {
     SaveScreen("main");
     SaveScreen("main-2x", 2);
 
+    Script path;
+    path.Enter().ClickButton("Path").Type("sub/dir");
+    r = RunVelmora(path);
+    ASSERT_TRUE(r.Stopped);
+    SaveScreen("path-prompt", 2);
+
+    Script typing;
+    typing.Enter().ClickButton("Diffuse").Type("0.7");
+    r = RunVelmora(typing);
+    ASSERT_TRUE(r.Stopped);
+    SaveScreen("typing", 2);
+
     Script closer;
     closer.Enter().ClickButton("Quit");
     r = RunVelmora(closer);

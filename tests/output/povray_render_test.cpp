@@ -32,8 +32,8 @@ std::vector<Variant> Variants() {
         {"RIPPLES", [](TextureParams_t& t) { t.Ripp = 0.5, t.RSca = 2.5, t.RFre = 3, t.RPha = 0.125; }},
         {"WAVES", [](TextureParams_t& t) { t.Wave = 0.004, t.WvSc = 0.5, t.WFre = 10, t.WPha = 1; }},
     };
-    for (const auto& [name, arrange] : normals)
-        variants.push_back({name, [arrange](TextureParams_t& t) {
+    for (const auto& normal : normals)
+        variants.push_back({normal.first, [arrange = normal.second](TextureParams_t& t) {
                                 arrange(t);
                                 t.NTurb = 0.3, t.NOct = 10, t.NOme = 0.2, t.NLam = 999, t.NFre = 2, t.NPha = 0.6;
                             }});
