@@ -127,13 +127,12 @@ void DrawLine(int x1, int y1, int x2, int y2) {
         WalkLine(x1, y1, x2, y2, PlotCurrent);
         return;
     }
-    // A thick line widens across its major direction: one pixel either side.
-    bool xMajor = std::abs(x2 - x1) >= std::abs(y2 - y1);
-    std::vector<std::pair<int, int>> points;
-    WalkLine(x1, y1, x2, y2, [&](int x, int y) {
-        for (int d = -1; d <= 1; ++d) points.emplace_back(xMajor ? x : x + d, xMajor ? y + d : y);
+    // A thick line widens across its major direction. Each step of the walk advances the major coordinate by
+    // one, so the three pixels of one step never meet those of another and each is plotted exactly once.
+    const bool xMajor = std::abs(x2 - x1) >= std::abs(y2 - y1);
+    WalkLine(x1, y1, x2, y2, [xMajor](int x, int y) {
+        for (int d = -1; d <= 1; ++d) PlotCurrent(xMajor ? x : x + d, xMajor ? y + d : y);
     });
-    PlotOnce(points);
 }
 
 void DrawRectangle(int x1, int y1, int x2, int y2) {
