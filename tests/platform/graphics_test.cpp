@@ -70,7 +70,7 @@ TEST(GraphicsTest, BarsAreCopiedWhateverTheWriteModeAndOffScreenIsSafe) {
     FillBar(-3000, -3000, -1, -1);
     EXPECT_EQ(Pixels[599][799], 5);
     SetColor(2);
-    DrawLine(-100, -100, 900, 700);
+    DrawLine(-100, -100, 900, 900);
     EXPECT_EQ(Pixels[0][0], 5 ^ 2) << "lines follow the write mode";
 }
 
