@@ -1,15 +1,16 @@
 // output_fixture.h — a fresh scratch folder as the current folder, and the texture at its start-up defaults.
 #pragma once
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "editor/patterns.h"
 #include "editor/texture_params.h"
 #include "platform/files.h"
+#include "support/harness.h"
 
 // Every value at its default, pattern "gradient x", the red-to-blue colour map with no transparency.
 inline void SetDefaultTexture() {
@@ -29,20 +30,14 @@ inline void SetDefaultTexture() {
 class ScratchFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/velmora-out-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        previous_ = CurrentFolder();
-        ASSERT_TRUE(ChangeFolder(folder_));
+        scratch_.emplace();
+        folder_ = scratch_->Path;
         InjectedFileFaults = FileFaults{};
         SetDefaultTexture();
     }
     void TearDown() override {
         InjectedFileFaults = FileFaults{};
-        ChangeFolder(previous_);
-        std::error_code ignored;
-        std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(folder_, ignored);
+        scratch_.reset();
     }
     // Names in the folder, sorted; a leftover temporary file shows up here.
     std::string Listing() const {
@@ -52,5 +47,6 @@ protected:
         for (const auto& name : names) text += name + "\n";
         return text;
     }
-    std::string folder_, previous_;
+    std::optional<TempFolder> scratch_;
+    std::string folder_;
 };

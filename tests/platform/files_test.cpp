@@ -5,27 +5,25 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
 #include "platform/files.h"
+#include "support/harness.h"
 
 namespace {
 
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/velmora-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        previous_ = CurrentFolder();
-        ASSERT_TRUE(ChangeFolder(folder_));
+        scratch_.emplace();
+        folder_ = scratch_->Path;
         InjectedFileFaults = FileFaults{};
     }
     void TearDown() override {
         InjectedFileFaults = FileFaults{};
-        ChangeFolder(previous_);
-        std::filesystem::remove_all(folder_);
+        scratch_.reset();
     }
     static void Put(const std::string& name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
     static std::string Get(const std::string& name) {
@@ -37,7 +35,8 @@ protected:
     size_t EntryCount() const {
         return std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator());
     }
-    std::string folder_, previous_;
+    std::optional<TempFolder> scratch_;
+    std::string folder_;
 };
 
 }  // namespace
