@@ -111,12 +111,10 @@ TEST_F(SdlBackendTest, ThePointerLoopShowsThePointerNotTheEmptyScreen) {
 
 TEST_F(SdlBackendTest, AKeyWaitPresentsAChangeThatWasNotYetDue) {
     WaitARefresh();
-    PlotPixel(4, 4, 15, CopyPut);
-    BackendDelay(0);
-    uint32_t before = Presents();
-    PlotPixel(5, 5, 15, CopyPut);  // right after a present: not due yet
-    BackendDelay(0);
-    ASSERT_EQ(Presents(), before);
+    PlotPixel(5, 5, 15, CopyPut);
+    // As if a frame had just been checked: this change is not due yet when the key wait starts.
+    SdlPresent.LastCheckMs = SDL_GetTicks();
+    const uint32_t before = Presents();
     std::thread typist([] {
         SDL_Delay(3 * QuietCheckIntervalMs);
         PushText("q");
