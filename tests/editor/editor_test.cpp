@@ -55,6 +55,8 @@ struct EntryCase {
     const char* Shown;
 };
 
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.Caption << " stores " << c.Stored; }
+
 class ValueEntryTest : public ::testing::TestWithParam<EntryCase> {};
 
 TEST_P(ValueEntryTest, LimitsBeepAndAskAgain) {

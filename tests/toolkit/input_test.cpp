@@ -66,6 +66,8 @@ struct PromptCase {
     const char* Expected;
 };
 
+void PrintTo(const PromptCase& c, std::ostream* os) { *os << c.Field << " max " << c.MaxLength << " -> \"" << c.Expected << '"'; }
+
 class PromptFieldTest : public InputTest, public ::testing::WithParamInterface<PromptCase> {};
 
 TEST_P(PromptFieldTest, TypesUnderTheFieldsRules) {
