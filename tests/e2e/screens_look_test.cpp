@@ -30,6 +30,20 @@ TEST(ScreensLook, TitleMainAndCloserRender) {
     ASSERT_TRUE(r.Stopped);
     SaveScreen("typing", 2);
 
+    Script gen;
+    gen.Enter();
+    const char* patterns[] = {"gradient x", "gradient y", "gradient z", "marble", "wood",
+                              "onion",      "leopard",    "granite",    "bozo",   "spotted"};
+    for (const char* p : patterns) gen.ClickButton(p);  // ten steps: "mandel"
+    gen.ClickButton("Gen").Type("stone\r");
+    r = RunVelmora(gen);
+    ASSERT_TRUE(r.Stopped);
+    SaveScreen("gen-name-prompt", 2);
+    gen.Type("rock\r");
+    r = RunVelmora(gen);
+    ASSERT_TRUE(r.Stopped);
+    SaveScreen("gen-mandel-prompt", 2);
+
     Script closer;
     closer.Enter().ClickButton("Quit");
     r = RunVelmora(closer);
