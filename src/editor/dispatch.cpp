@@ -48,14 +48,7 @@ void RunButtonAction(Button& button) {
     else if (caption == "Save") SaveCommand();
     else if (caption == "Load") LoadCommand();
     else if (caption == "Append") AppendTexture();
-    else {
-        for (int i = 1; i <= PatternCount; ++i) {
-            if (caption == PatternNames[i]) {
-                CyclePattern(button);
-                break;
-            }
-        }
-    }
+    else if (PatternNumber(caption) > 0) CyclePattern(button);
 }
 }  // namespace
 

@@ -37,8 +37,7 @@ Button* FindPatternButton() {
     Screen* main = FindScreen(MainScreen);
     if (!main) return nullptr;
     for (Button& button : main->Buttons)
-        for (int i = 1; i <= PatternCount; ++i)
-            if (button.Caption == PatternNames[i]) return &button;
+        if (PatternNumber(button.Caption) > 0) return &button;
     return nullptr;
 }
 

@@ -47,14 +47,8 @@ bool ReadReal(const Json& object, const char* key, double limit, double& out) {
 bool ReadPattern(const Json& document, int16_t& out) {
     auto it = document.find("Pattern");
     if (it == document.end() || !it->is_string()) return false;
-    const std::string& keyword = it->get_ref<const std::string&>();
-    for (int i = 1; i <= PatternCount; ++i) {
-        if (keyword == PatternNames[i]) {
-            out = static_cast<int16_t>(i);
-            return true;
-        }
-    }
-    return false;
+    out = PatternNumber(it->get_ref<const std::string&>());
+    return out > 0;
 }
 
 bool ReadMandel(const Json& document, int16_t& out) {
