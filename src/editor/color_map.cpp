@@ -144,7 +144,7 @@ void SetLevelFromPointer(int c) {
 bool ColorMapClick(int x, int y) {
     if (x >= 104 && x <= 403 && y >= 53 && y <= 97) {
         SelectEntry(EntryAtX(x));
-        return true;
+        return false;
     }
     if (x >= 104 && x <= 403 && y >= 101 && y <= 120) {
         const int n = EntryAtX(x);

@@ -14,5 +14,6 @@ int PickSwatch();
 void SpreadCommand();
 void CopyCommand();
 void SetLevelFromPointer(int c);
-// A press on no button: swatch row, filter fields or level bars. False when the press hit none of them.
+// A press on no button: swatch row, filter fields or level bars. True when it changed the texture (a typed
+// transparency, a level); picking a swatch only selects.
 bool ColorMapClick(int x, int y);

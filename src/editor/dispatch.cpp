@@ -1,12 +1,15 @@
 // dispatch.cpp — the caption table: fixed actions, the 36 value buttons, then the pattern button.
+// Each action that changes the texture leaves one step in the editing history.
 #include "editor/dispatch.h"
 
 #include <cstring>
 #include <string>
 
 #include "editor/color_map.h"
+#include "editor/history.h"
 #include "editor/patterns.h"
 #include "editor/texture_params.h"
+#include "editor/undo_command.h"
 #include "editor/value_entry.h"
 #include "output/file_commands.h"
 #include "output/generate.h"
@@ -16,6 +19,10 @@
 #include "toolkit/screens.h"
 
 namespace {
+// Whether an action is a step of the history: typed values count even when the number stays the same,
+// Load only when a texture came in, and commands that only write files or select an entry never.
+enum class Change { None, Always, IfDifferent };
+
 void SelectColorButton(int n) {
     CurrentEntry = static_cast<int16_t>(n);
     ShowEntry(n);
@@ -33,22 +40,23 @@ bool RunValueAction(const std::string& caption) {
     return false;
 }
 
-void RunButtonAction(Button& button) {
+Change RunButtonAction(Button& button) {
     const std::string& caption = button.Caption;
     if (caption == "Quit") QuitRequested = true;
-    else if (caption == "Spread") SpreadCommand();
-    else if (caption == "Copy") CopyCommand();
+    else if (caption == "Spread") return SpreadCommand(), Change::Always;
+    else if (caption == "Copy") return CopyCommand(), Change::Always;
     else if (caption == "Color1") SelectColorButton(1);
     else if (caption == "Color2") SelectColorButton(2);
     else if (caption == "Color3") SelectColorButton(3);
-    else if (RunValueAction(caption)) {}
+    else if (RunValueAction(caption)) return Change::Always;
     else if (caption == "Gen") GenerateTexture();
-    else if (caption == "New") NewTexture();
+    else if (caption == "New") return NewTexture(), Change::Always;
     else if (caption == "Path") PathCommand();
     else if (caption == "Save") SaveCommand();
-    else if (caption == "Load") LoadCommand();
+    else if (caption == "Load") return LoadCommand(), Change::IfDifferent;
     else if (caption == "Append") AppendTexture();
-    else if (PatternNumber(caption) > 0) CyclePattern(button);
+    else if (PatternNumber(caption) > 0) return CyclePattern(button), Change::Always;
+    return Change::None;
 }
 }  // namespace
 
@@ -56,11 +64,17 @@ void DispatchClick() {
     const int x = LastPress.X, y = LastPress.Y;
     SetLineThickness(1);
     SetWriteMode(CopyPut);
+    EndUndoMessage();
+    const EditState before = CaptureEditState();
+    Change change = Change::None;
     if (Button* button = ButtonAt("Main", x, y)) {
         FlashButton(*button, 250);
-        RunButtonAction(*button);
-    } else {
-        ColorMapClick(x, y);
+        change = RunButtonAction(*button);
+    } else if (ColorMapClick(x, y)) {
+        change = Change::Always;
     }
+    const EditState after = CaptureEditState();
+    if (change == Change::Always || (change == Change::IfDifferent && !SameEditState(before, after)))
+        RecordChange(before, after);
     SetPointerDrawing();
 }

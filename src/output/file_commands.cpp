@@ -7,6 +7,7 @@
 #include "editor/color_map.h"
 #include "editor/patterns.h"
 #include "editor/texture_params.h"
+#include "editor/texture_view.h"
 #include "output/generate.h"
 #include "output/texture_file.h"
 #include "platform/files.h"
@@ -31,27 +32,6 @@ void Show(const std::string& text, int16_t holdSeconds) { SetFieldText(MainScree
 
 std::string AskFileName(const std::string& prompt) {
     return PromptField(MainScreen, MessageField, prompt, FileNameLength) + TextureExtension;
-}
-
-Button* FindPatternButton() {
-    Screen* main = FindScreen(MainScreen);
-    if (!main) return nullptr;
-    for (Button& button : main->Buttons)
-        if (PatternNumber(button.Caption) > 0) return &button;
-    return nullptr;
-}
-
-// The whole editor shows the texture now in the globals; entry 1 ends current, as after picking "Color1".
-void ShowWholeTexture() {
-    if (Button* button = FindPatternButton()) {
-        button->Caption = PatternNames[PatternIndex];
-        FlashButton(*button, 0);
-    }
-    RefreshFields();
-    for (int n = 10; n >= 1; --n) {
-        CurrentEntry = static_cast<int16_t>(n);
-        ShowEntry(n);
-    }
 }
 
 // The end of a folder name that fits the message field at a readable size, marked with "..." when cut.
@@ -121,7 +101,7 @@ void LoadCommand() {
         return;
     }
     ApplyTexture(loaded);
-    ShowWholeTexture();
+    ShowWholeTexture(1);  // entry 1 ends current, as after picking "Color1"
     Show("Loaded!", MessageSeconds);
 }
 

@@ -21,6 +21,21 @@ int ReadKey() {
 
 void PushKey(uint8_t code) { KeyQueue.push_back(code); }
 
+int TakeKey(std::initializer_list<int> codes) {
+    for (size_t i = 0; i < KeyQueue.size(); ++i) {
+        if (KeyQueue[i] == 0) {
+            ++i;  // an extended key: the next byte is its scan code
+            continue;
+        }
+        for (int code : codes) {
+            if (KeyQueue[i] != code) continue;
+            KeyQueue.erase(KeyQueue.begin() + static_cast<long>(i));
+            return code;
+        }
+    }
+    return -1;
+}
+
 void ResetKeyboard() { KeyQueue.clear(); }
 
 std::string ReadLine() {

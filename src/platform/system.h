@@ -1,6 +1,7 @@
 // system.h — console, keyboard, clock, speaker and process services.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,9 @@
 int ReadKey();
 // Called by backends: queue a key code (never discarded).
 void PushKey(uint8_t code);
+// Called by the event loop each pass: takes the first queued key that is one of codes out of the queue and
+// answers it (-1 when none is there); the other keys keep their order, and a scan code after 0 never counts.
+int TakeKey(std::initializer_list<int> codes);
 // Called by tests and start-up: the key queue empty.
 void ResetKeyboard();
 // Called by WaitForEnter: reads keys up to Enter and answers them (Enter not included).

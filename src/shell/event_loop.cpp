@@ -1,5 +1,6 @@
 // event_loop.cpp — the editor's one main loop: a busy poll that draws its own XOR cross and dispatches presses.
 #include "editor/dispatch.h"
+#include "editor/undo_command.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "shell/mouse.h"
@@ -31,8 +32,11 @@ void EventLoop() {
     SetPointerDrawing();
     SetLimits(0, 0, 799, 599);
     SetVisible(false);
+    StartUndoSession();
     do {
         PointerStep();
         if (LastPress.Count > 0) DispatchClick();
+        // Keys typed here wait for the next prompt; only undo and redo are taken out of the queue.
+        if (!QuitRequested) ServeUndoKeys();
     } while (!QuitRequested);
 }

@@ -82,6 +82,13 @@ Script& Script::ClickButton(const std::string& caption) {
     return *this;
 }
 
+Script& Script::TypeAhead(const std::string& keys) {
+    HeadlessStep s = MouseStep();
+    for (char c : keys) s.Keys.push_back(static_cast<unsigned char>(c));
+    Steps.push_back(s);
+    return *this;
+}
+
 Script& Script::Idle(int steps) {
     for (int i = 0; i < steps; ++i) Steps.push_back(MouseStep());
     return *this;

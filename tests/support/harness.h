@@ -22,6 +22,8 @@ struct Script {
     Script& ClickWhileBusy(int x, int y);
     // Presses the centre of the Main-screen button with this caption, found when the step is taken.
     Script& ClickButton(const std::string& caption);
+    // One pointer step while these keys are typed: the editor is not reading keys, so they wait in the queue.
+    Script& TypeAhead(const std::string& keys);
     // Pointer steps with nothing happening.
     Script& Idle(int steps = 1);
 };

@@ -30,6 +30,7 @@ void ApplyMouseStep(HeadlessStep& step) {
         MouseButtonUp(1);
     }
     if (step.MoveTo.X >= 0) MouseMovedTo(step.MoveTo.X, step.MoveTo.Y);
+    for (int code : step.Keys) PushKey(static_cast<uint8_t>(code));
 }
 
 // Presses that happen while the program is busy land at whichever wait comes next.

@@ -99,6 +99,11 @@ KeyTranslation TranslateKeyDown(const SDL_Keysym& key) {
         case SDLK_ESCAPE: return Control(27);
         default: break;
     }
+    // Undo and redo arrive as the control codes a PC keyboard gives them: Ctrl+Z 26, Ctrl+Y and Ctrl+Shift+Z 25.
+    if ((key.mod & KMOD_CTRL) && !alt) {
+        if (key.sym == SDLK_z) return Control(key.mod & KMOD_SHIFT ? 25 : 26);
+        if (key.sym == SDLK_y) return Control(25);
+    }
     for (const ScanEntry& e : ExtendedKeys)
         if (e.Key == key.sym) return Extended(e.Scan);
     if (!(key.mod & KMOD_NUM))

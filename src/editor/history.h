@@ -1,0 +1,31 @@
+// history.h — the editing history: the whole texture and the colour-map position as they were before and
+// after each change, kept as snapshots (a few hundred bytes each) instead of inverse operations.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "output/texture_file.h"
+
+// Changes that can be undone; the oldest is forgotten beyond this.
+constexpr size_t MaxHistorySteps = 1000;
+
+struct EditState {
+    TextureSnapshot Texture;
+    int16_t CurrentEntry = 1, HighlightedEntry = 1;
+};
+
+// The texture being edited and the editor's entry, taken from the globals.
+EditState CaptureEditState();
+bool SameEditState(const EditState& a, const EditState& b);
+
+// Called by DispatchClick after an action that changed the texture, with the states before and after it.
+// A new change drops the steps that could have been redone.
+void RecordChange(const EditState& before, const EditState& after);
+// Called by the undo command: the state before the last change, which moves to the redo steps; false when none.
+bool StepBack(EditState& state);
+// Called by the redo command: the state after the last undone change, which moves back; false when none.
+bool StepForward(EditState& state);
+// Called when the editing session starts: nothing to undo or redo.
+void ClearHistory();
+size_t UndoSteps();
+size_t RedoSteps();
