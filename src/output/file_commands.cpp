@@ -9,6 +9,7 @@
 #include "editor/texture_params.h"
 #include "editor/texture_view.h"
 #include "output/generate.h"
+#include "output/include_load.h"
 #include "output/texture_file.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -84,6 +85,7 @@ void SaveCommand() {
 
 void LoadCommand() {
     const std::string fileName = AskFileName("Enter Filename to Load:");
+    if (!RegularFileExists(fileName) && LoadIncludeInstead(fileName)) return;
     std::string text;
     const FileResult read =
         RegularFileExists(fileName) ? ReadWholeFile(fileName, MaxTextureFileBytes, text) : FileResult::NotFound;

@@ -1,0 +1,59 @@
+// include_load.cpp — the dialogue of loading from an include file: read it whole, check all of it, choose the
+// texture by name, and only then replace the texture being edited.
+#include "output/include_load.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "editor/texture_view.h"
+#include "output/include_reader.h"
+#include "platform/files.h"
+#include "toolkit/input.h"
+
+namespace {
+void Show(const std::string& text, int16_t holdSeconds) { SetFieldText("Main", "General", text, holdSeconds); }
+
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
+        const char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 32) : b[i];
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// The last declaration of that name, as POV-Ray would use it; the answer comes upper case from the field.
+const IncludeTexture* FindTexture(const std::vector<IncludeTexture>& textures, const std::string& name) {
+    for (auto it = textures.rbegin(); it != textures.rend(); ++it)
+        if (SameName(it->Name, name)) return &*it;
+    return nullptr;
+}
+}  // namespace
+
+bool LoadIncludeInstead(const std::string& textureFileName) {
+    // The name was typed without a period, so the extension is the last four characters.
+    const std::string fileName = textureFileName.substr(0, textureFileName.size() - 4) + ".INC";
+    if (!RegularFileExists(fileName)) return false;
+    std::string text;
+    const FileResult read = ReadWholeFile(fileName, MaxIncludeFileBytes, text);
+    std::vector<IncludeTexture> textures;
+    if (read == FileResult::NotFound) {
+        Show("File not found!", 2);
+    } else if (read == FileResult::Failed) {
+        Show("Cannot read " + fileName, 2);
+    } else if (read == FileResult::TooLarge || !ParseIncludeFile(text, textures)) {
+        Show("Not a texture file!", 1);
+    } else {
+        const IncludeTexture* chosen = &textures.front();
+        if (textures.size() > 1) chosen = FindTexture(textures, PromptField("Main", "General", "Texture name?", 40));
+        if (!chosen) {
+            Show("No such texture!", 1);
+            return true;
+        }
+        ApplyTexture(chosen->Texture);
+        ShowWholeTexture(1);  // entry 1 ends current, as after loading a texture file
+        Show("Loaded!", 2);
+    }
+    return true;
+}

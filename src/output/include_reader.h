@@ -1,0 +1,21 @@
+// include_reader.h — texture declarations read back from the include files that "Gen" and "Append" write.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "output/texture_file.h"
+
+// A library grown by "Append" may reach this size; anything larger is refused unread.
+constexpr size_t MaxIncludeFileBytes = 16 * 1024 * 1024;
+
+struct IncludeTexture {
+    std::string Name;  // as the file spells it
+    TextureSnapshot Texture;
+};
+
+// True only when the whole text is one or more texture declarations in the writer's language, every value
+// within its limit; out is written only then. Layout, comments and the letter case of keywords are free.
+// What a declaration leaves out takes its default (the colour-map entries a checker or hexagon does not
+// use: the start-up colour map; the mandel count of other patterns: 0).
+bool ParseIncludeFile(const std::string& text, std::vector<IncludeTexture>& out);
