@@ -1,0 +1,35 @@
+// include_fuzzer.cpp — libFuzzer target for the include file reader.
+// Whatever the reader accepts must lie within every limit, and the writer must turn it into a file that reads
+// as the same textures and writes the same bytes again.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "output/declaration_writer.h"
+#include "output/include_reader.h"
+#include "texture_limits.h"
+
+namespace {
+std::string WriteAll(const std::vector<IncludeTexture>& textures) {
+    std::string text;
+    for (const IncludeTexture& t : textures) {
+        ApplyTexture(t.Texture);
+        WriteTextureDeclaration(text, t.Name);
+    }
+    return text;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<IncludeTexture> read;
+    if (!ParseIncludeFile(std::string(reinterpret_cast<const char*>(data), size), read)) return 0;
+    if (read.empty()) abort();
+    for (const IncludeTexture& t : read)
+        if (!WithinLimits(t.Texture) || t.Name.empty()) abort();
+    const std::string written = WriteAll(read);
+    std::vector<IncludeTexture> again;
+    if (!ParseIncludeFile(written, again) || again.size() != read.size() || WriteAll(again) != written) abort();
+    return 0;
+}
