@@ -40,22 +40,29 @@ bool RunValueAction(const std::string& caption) {
     return false;
 }
 
-Change RunButtonAction(Button& button) {
+void RunButtonAction(Button& button) {
     const std::string& caption = button.Caption;
     if (caption == "Quit") QuitRequested = true;
-    else if (caption == "Spread") return SpreadCommand(), Change::Always;
-    else if (caption == "Copy") return CopyCommand(), Change::Always;
+    else if (caption == "Spread") SpreadCommand();
+    else if (caption == "Copy") CopyCommand();
     else if (caption == "Color1") SelectColorButton(1);
     else if (caption == "Color2") SelectColorButton(2);
     else if (caption == "Color3") SelectColorButton(3);
-    else if (RunValueAction(caption)) return Change::Always;
+    else if (RunValueAction(caption)) {}
     else if (caption == "Gen") GenerateTexture();
-    else if (caption == "New") return NewTexture(), Change::Always;
+    else if (caption == "New") NewTexture();
     else if (caption == "Path") PathCommand();
     else if (caption == "Save") SaveCommand();
-    else if (caption == "Load") return LoadCommand(), Change::IfDifferent;
+    else if (caption == "Load") LoadCommand();
     else if (caption == "Append") AppendTexture();
-    else if (PatternNumber(caption) > 0) return CyclePattern(button), Change::Always;
+    else if (PatternNumber(caption) > 0) CyclePattern(button);
+}
+
+Change ChangeOf(const std::string& caption) {
+    if (caption == "Spread" || caption == "Copy" || caption == "New" || PatternNumber(caption) > 0) return Change::Always;
+    if (caption == "Load") return Change::IfDifferent;
+    for (const ValueInfo& info : ValueTable)
+        if (caption == info.Caption) return Change::Always;
     return Change::None;
 }
 }  // namespace
@@ -69,7 +76,8 @@ void DispatchClick() {
     Change change = Change::None;
     if (Button* button = ButtonAt("Main", x, y)) {
         FlashButton(*button, 250);
-        change = RunButtonAction(*button);
+        change = ChangeOf(button->Caption);
+        RunButtonAction(*button);
     } else if (ColorMapClick(x, y)) {
         change = Change::Always;
     }
