@@ -4,9 +4,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "editor/color_map.h"
-#include "editor/patterns.h"
-#include "editor/texture_params.h"
 #include "editor/texture_view.h"
 #include "output/generate.h"
 #include "output/include_load.h"

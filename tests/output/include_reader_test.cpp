@@ -122,8 +122,8 @@ std::vector<RoundTrip> RoundTrips() {
     };
     const std::pair<const char*, double T::*> kinds[] = {
         {"bumps", &T::Bump}, {"dents", &T::Dent}, {"wrinkles", &T::Wrin}, {"ripples", &T::Ripp}, {"waves", &T::Wave}};
-    for (const auto& [name, amount] : kinds) {
-        cases.push_back({name, [amount] {
+    for (const auto& kind : kinds) {
+        cases.push_back({kind.first, [amount = kind.second] {
                              TextureParams_t& t = TextureParams;
                              t.*amount = 0.45;
                              t.BSca = t.DSca = t.WSca = t.RSca = t.WvSc = 2.5;
