@@ -91,7 +91,7 @@ bool ResolveFolder(const std::string& answer, std::string& path) {
 
 void SaveCommand() {
     const std::string fileName = AskFileName("Enter Filename to Save to:");
-    if (RegularFileExists(fileName) && !AskReplace()) {
+    if (FileExists(fileName) && !AskReplace()) {
         Show("", 0);
         return;
     }
@@ -105,8 +105,7 @@ void SaveCommand() {
 void LoadCommand() {
     const std::string fileName = AskFileName("Enter Filename to Load:");
     std::string text;
-    const FileResult read =
-        RegularFileExists(fileName) ? ReadWholeFile(fileName, MaxTextureFileBytes, text) : FileResult::NotFound;
+    const FileResult read = ReadWholeFile(fileName, MaxTextureFileBytes, text);
     if (read == FileResult::NotFound) {
         Show("File not found!", MessageSeconds);
         return;
@@ -116,7 +115,7 @@ void LoadCommand() {
         return;
     }
     TextureSnapshot loaded;
-    if (read == FileResult::TooLarge || !ParseTextureFile(text, loaded)) {
+    if (read == FileResult::NotAFile || read == FileResult::TooLarge || !ParseTextureFile(text, loaded)) {
         Show("Not a texture file!", MessageSeconds);
         return;
     }
