@@ -41,6 +41,10 @@ void ApplyBusyPresses() {
         ApplyMouseStep(step);
     }
 }
+
+void RefillWhenEmpty(HeadlessStep::Kind wanted) {
+    if (Headless.Script.empty() && Headless.Refill) Headless.Refill(wanted);
+}
 }  // namespace
 
 void ResetHeadless() {
@@ -50,6 +54,7 @@ void ResetHeadless() {
     Headless.PointerReads = 0;
     Headless.FailDisplay = false;
     Headless.DisplayOpen = false;
+    Headless.Refill = nullptr;
 }
 
 HeadlessResult RunHeadless(const std::function<void()>& body) {
@@ -78,7 +83,9 @@ bool BackendOpenDisplay(std::string& error) {
 void BackendCloseDisplay() { Headless.DisplayOpen = false; }
 
 void BackendWaitForKey() {
+    RefillWhenEmpty(HeadlessStep::Key);
     ApplyBusyPresses();
+    RefillWhenEmpty(HeadlessStep::Key);
     if (Headless.Script.empty()) Stop("script ended while the program waited for a key");
     HeadlessStep& step = Headless.Script.front();
     if (step.StepKind != HeadlessStep::Key)
@@ -89,6 +96,7 @@ void BackendWaitForKey() {
 
 void BackendPollMouse() {
     ++Headless.PointerReads;
+    RefillWhenEmpty(HeadlessStep::Mouse);
     if (Headless.Script.empty()) Stop("script ended while the program waited for the mouse");
     HeadlessStep& step = Headless.Script.front();
     if (step.StepKind != HeadlessStep::Mouse)
