@@ -82,9 +82,10 @@ FileResult ReplaceAtomically(const std::string& target, const Existing& old, con
     }
     ok = ok && WriteAll(fd, content, faults.FailWriteAfterBytes);
     if (ok && old.Present) {
-        // Owner and group where the system lets us (first, since a change of owner clears set-id bits).
-        if (fchown(fd, old.Info.st_uid, old.Info.st_gid) != 0) {
-        }
+        // Owner and group where the system lets us: a normal user cannot give a file away, and then the new
+        // file is theirs. Done before the mode, since a change of owner clears set-id bits.
+        const int kept = fchown(fd, old.Info.st_uid, old.Info.st_gid);
+        (void)kept;
         ok = fchmod(fd, old.Info.st_mode & 07777) == 0;
     }
     if (ok) ok = fsync(fd) == 0;
