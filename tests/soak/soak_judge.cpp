@@ -86,7 +86,9 @@ bool WritePossible(const std::string& target) {
     struct stat info;
     const std::string folder = fs::path(target).parent_path();
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-    if (lstat(target.c_str(), &info) != 0) return errno == ENOENT && (geteuid() == 0 || access(folder.c_str(), W_OK) == 0);
+    // The temporary file (or the backup of a hard-linked file) is made beside the target.
+    if (geteuid() != 0 && access(folder.c_str(), W_OK) != 0) return false;
+    if (lstat(target.c_str(), &info) != 0) return errno == ENOENT;
     if (!S_ISREG(info.st_mode)) return false;
     return geteuid() == 0 ? (info.st_mode & 0222) != 0 : access(target.c_str(), W_OK) == 0;
 }
