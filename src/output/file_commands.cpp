@@ -69,7 +69,7 @@ bool ResolveFolder(const std::string& answer, std::string& path) {
 
 void SaveCommand() {
     const std::string fileName = AskFileName("Enter Filename to Save to:");
-    if (RegularFileExists(fileName) && !AskReplace()) {
+    if (FileExists(fileName) && !AskReplace()) {
         Show("", 0);
         return;
     }
@@ -84,8 +84,7 @@ void LoadCommand() {
     const std::string fileName = AskFileName("Enter Filename to Load:");
     if (!RegularFileExists(fileName) && LoadIncludeInstead(fileName)) return;
     std::string text;
-    const FileResult read =
-        RegularFileExists(fileName) ? ReadWholeFile(fileName, MaxTextureFileBytes, text) : FileResult::NotFound;
+    const FileResult read = ReadWholeFile(fileName, MaxTextureFileBytes, text);
     if (read == FileResult::NotFound) {
         Show("File not found!", MessageSeconds);
         return;
@@ -95,7 +94,7 @@ void LoadCommand() {
         return;
     }
     TextureSnapshot loaded;
-    if (read == FileResult::TooLarge || !ParseTextureFile(text, loaded)) {
+    if (read == FileResult::NotAFile || read == FileResult::TooLarge || !ParseTextureFile(text, loaded)) {
         Show("Not a texture file!", MessageSeconds);
         return;
     }

@@ -13,8 +13,6 @@ namespace {
 
 const char* const MainScreen = "Main";
 const char* const MessageField = "General";
-// An existing library larger than this is not read back in for "Append".
-constexpr size_t MaxIncludeBytes = 16 * 1024 * 1024;
 
 std::string Ask(const std::string& prompt, int16_t maxLength) {
     return PromptField(MainScreen, MessageField, prompt, maxLength);
@@ -51,16 +49,9 @@ void WriteIncludeFile(const std::string& fileName, bool keepOld) {
     AskMandelValue();
 
     std::string text;
-    bool ok = true;
-    if (keepOld) {
-        const FileResult read = ReadWholeFile(fileName, MaxIncludeBytes, text);
-        ok = read == FileResult::Ok || read == FileResult::NotFound;
-    }
-    if (ok) {
-        WriteTextureDeclaration(text, textureName);
-        ok = WriteFileAtomic(fileName, text) == FileResult::Ok;
-    }
-    if (!ok) {
+    WriteTextureDeclaration(text, textureName);
+    const FileResult written = keepOld ? AppendFileAtomic(fileName, text) : WriteFileAtomic(fileName, text);
+    if (written != FileResult::Ok) {
         MandelValue = previousMandel;
         Show("Cannot write " + fileName, 2);
         return;
@@ -76,7 +67,7 @@ bool OnlyOneNormal() {
     return kinds <= 1;
 }
 
-bool FileExists(const std::string& name) { return RegularFileExists(name); }
+bool FileExists(const std::string& name) { return TargetExists(name); }
 
 bool AskReplace() {
     for (;;) {

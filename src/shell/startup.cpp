@@ -6,6 +6,7 @@
 #include "editor/color_map.h"
 #include "editor/patterns.h"
 #include "editor/texture_params.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/mouse_driver.h"
 #include "platform/system.h"
@@ -43,6 +44,7 @@ void OutOfMemory() {
 // Everything a fresh process would hold at entry, so a test can run the program more than once.
 void PlatformStartUp() {
     std::set_new_handler(OutOfMemory);
+    IgnoreFileSizeSignal();
     ResetGraphics();
     ResetFonts();
     ResetMouseDriver();

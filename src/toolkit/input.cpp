@@ -8,6 +8,7 @@
 #include "toolkit/screens.h"
 
 void (*FieldTextObserver)(const std::string&, const std::string&, const std::string&, int16_t) = nullptr;
+void (*PromptObserver)(const std::string&, const std::string&, const std::string&, int16_t) = nullptr;
 
 namespace {
 void DrawFieldFrame(const Field& f) {
@@ -63,6 +64,7 @@ std::string PromptField(const std::string& screen, const std::string& field, con
     std::string typed;
     const Field* found = FindField(screen, field);
     if (!found) return typed;
+    if (PromptObserver) PromptObserver(screen, field, prompt, maxLength);
     const Field& f = *found;
     DrawFieldFrame(f);
     SetViewPort(f.X1 + 3, f.Y1 + 3, f.X2 - 3, f.Y2 - 3, true);

@@ -18,3 +18,6 @@ std::string PromptField(const std::string& screen, const std::string& field, con
 // Watches every SetFieldText call (screen, field, text, hold) before it draws; tests and tools set it.
 extern void (*FieldTextObserver)(const std::string& screen, const std::string& field, const std::string& text,
                                  int16_t holdSeconds);
+// Watches every PromptField call (screen, field, prompt, maxLength) before it reads a key; test tools set it.
+extern void (*PromptObserver)(const std::string& screen, const std::string& field, const std::string& prompt,
+                              int16_t maxLength);

@@ -2,6 +2,7 @@
 #include "output/file_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,8 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/text.h"
+#include "support/child_run.h"
+#include "support/fifo_guard.h"
 #include "support/harness.h"
 #include "toolkit/screens.h"
 
@@ -131,7 +135,7 @@ TEST(FileCommands, LoadShowsTheWholeTexture) {
 
 struct BadFile {
     const char* Name;
-    std::string Content;  // written as BAD.VTX; "(folder)" makes a folder of that name, "(none)" no file at all
+    std::string Content;  // written as BAD.VTX; "(folder)", "(fifo)", "(device)" make such a thing, "(none)" nothing
     const char* Message;
 };
 
@@ -147,7 +151,10 @@ TEST(FileCommands, EveryKindOfBadFileChangesNothingAndTheProgramRunsOn) {
     const std::string good = Spoiled([](nlohmann::json&) {});
     const BadFile cases[] = {
         {"missing", "(none)", "File not found!"},
-        {"a folder", "(folder)", "File not found!"},
+        {"a folder", "(folder)", "Not a texture file!"},
+        {"a FIFO", "(fifo)", "Not a texture file!"},
+        {"a link to a device", "(device)", "Not a texture file!"},
+        {"a dangling link", "(dangling)", "File not found!"},
         {"not JSON", "POV-Ray texture\n", "Not a texture file!"},
         {"empty", "", "Not a texture file!"},
         {"cut short", good.substr(0, good.size() - 40), "Not a texture file!"},
@@ -182,11 +189,22 @@ TEST(FileCommands, EveryKindOfBadFileChangesNothingAndTheProgramRunsOn) {
         const std::string content = c.Content;
         if (content == "(folder)")
             fs::create_directory("BAD.VTX");
+        else if (content == "(fifo)")
+            mkfifo("BAD.VTX", 0644);
+        else if (content == "(device)")
+            fs::create_symlink("/dev/zero", "BAD.VTX");
+        else if (content == "(dangling)")
+            fs::create_symlink("GONE.VTX", "BAD.VTX");
         else if (content != "(none)")
             WriteText("BAD.VTX", content);
         Script script;
         edits(script).ClickButton("Load").Type("bad\r").Idle();
+        std::optional<FifoGuard> guard;
+        if (content == "(fifo)") guard.emplace("BAD.VTX");
         const HeadlessResult r = RunVelmora(script);
+        if (guard) {
+            EXPECT_FALSE(guard->Opened()) << c.Name << ": the FIFO was opened for reading";
+        }
         EXPECT_FALSE(r.Exited) << c.Name << ": the program must still be waiting for the pointer";
         EXPECT_TRUE(r.Stopped) << c.Name;
         EXPECT_TRUE(Shown(c.Message)) << c.Name;
@@ -234,6 +252,37 @@ TEST(FileCommands, SaveAsksBeforeReplacingAndNeverLosesAFile) {
         for (const auto& entry : fs::directory_iterator(".")) left.push_back(entry.path().filename());
         EXPECT_EQ(left, std::vector<std::string>{"STONE.VTX"}) << c.Name << ": no temporary file is left";
     }
+}
+
+// Under a file-size limit every write fails with a message; the program runs on and the old files stay whole.
+TEST(FileCommands, AWriteOverTheFileSizeLimitFailsAndTheProgramGoesOn) {
+    TempFolder folder;
+    WriteText("STONE.VTX", "old");
+    WriteText("T.INC", "old");
+    WriteText("L.INC", "old");
+    const ChildOutcome child = RunInChild([] {
+        struct rlimit limit;
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 100;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+        Script script;
+        script.Enter().ClickButton("Save").Type("stone\ry\r");
+        script.ClickButton("Gen").Type("t\ry\rname\r");
+        script.ClickButton("Append").Type("l\rname\r").Idle();
+        const HeadlessResult r = RunVelmora(script);
+        int faults = 0;
+        if (r.Exited || !r.Stopped) faults |= 1;
+        for (const char* message : {"Cannot write STONE.VTX", "Cannot write T.INC", "Cannot write L.INC"})
+            if (!Shown(message)) faults |= 2;
+        return faults;
+    });
+    ASSERT_TRUE(child.Exited) << child.Describe();
+    EXPECT_EQ(child.Code, 0) << "1: the program ended, 2: a message is missing";
+    for (const char* name : {"STONE.VTX", "T.INC", "L.INC"}) EXPECT_EQ(ReadFileBytes(name), "old") << name;
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(".")) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"L.INC", "STONE.VTX", "T.INC"})) << "no temporary file is left";
 }
 
 TEST(FileCommands, PathMovesGenSaveAndLoadIntoAnotherFolder) {

@@ -8,9 +8,12 @@
 #include <fstream>
 
 #include "output/declaration_writer.h"
+#include "output/file_commands.h"
+#include "output/texture_file.h"
 #include "output/output_fixture.h"
 #include "output/povray_judge.h"
 #include "shell/layouts.h"
+#include "support/fifo_guard.h"
 #include "support/harness.h"
 
 namespace {
@@ -185,4 +188,67 @@ TEST_F(GenerateTest, WholeProgramWritesTheDefaultTextureOnGen) {
     SetDefaultTexture();
     EXPECT_EQ(ReadFileBytes("SAMPLE.INC"), Declaration("SAMPLE"));
     EXPECT_EQ(LastTextIn("General"), "Finished!");
+}
+
+// A FIFO, or a link to one, is never opened: the command says it cannot write and returns.
+TEST_F(GenerateTest, AFifoNeverHangsAppendOrGen) {
+    mkfifo("FIFO.INC", 0644);
+    symlink("FIFO.INC", "LINK.INC");
+    FifoGuard guard("FIFO.INC");
+    for (void (*command)() : {AppendTexture, GenerateTexture}) {
+        Run(command, "fifo\rname\r");
+        EXPECT_EQ(GeneralTexts().back(), (std::pair<std::string, int>{"Cannot write FIFO.INC", 2}));
+        Run(command, "link\rname\r");
+        EXPECT_EQ(GeneralTexts().back(), (std::pair<std::string, int>{"Cannot write LINK.INC", 2}));
+    }
+    EXPECT_FALSE(guard.Opened()) << "the FIFO was opened for reading";
+    EXPECT_EQ(Listing(), "FIFO.INC\nLINK.INC\n");
+}
+
+// LIB.INC -> ../lib/LIB.INC: Gen, Append and Save reach the real library, and the link stays.
+TEST_F(GenerateTest, LinkedLibraryIsWrittenWhereTheLinkPoints) {
+    std::filesystem::create_directories("lib");
+    std::filesystem::create_directories("work");
+    Put("lib/LIB.INC", "old\r\n");
+    Put("lib/LIB.VTX", "old");
+    symlink("../lib/LIB.INC", "work/LIB.INC");
+    symlink("../lib/LIB.VTX", "work/LIB.VTX");
+    ASSERT_TRUE(ChangeFolder("work"));
+    Run(GenerateTexture, "lib\ry\rfirst\r");
+    Run(AppendTexture, "lib\rsecond\r");
+    Run(SaveCommand, "lib\ry\r");
+    ASSERT_TRUE(ChangeFolder(".."));
+    EXPECT_EQ(ReadFileBytes("lib/LIB.INC"), Declaration("FIRST") + Declaration("SECOND"));
+    TextureSnapshot saved;
+    EXPECT_TRUE(ParseTextureFile(ReadFileBytes("lib/LIB.VTX"), saved));
+    EXPECT_TRUE(std::filesystem::is_symlink("work/LIB.INC"));
+    EXPECT_TRUE(std::filesystem::is_symlink("work/LIB.VTX"));
+    EXPECT_EQ(Listing(), "lib\nwork\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("lib"), {}), 2);
+}
+
+// A dangling link is a name that exists: the replace question comes first, then the file is made where it points.
+TEST_F(GenerateTest, DanglingLinkIsAskedAboutThenCreatedWhereItPoints) {
+    std::filesystem::create_directories("lib");
+    symlink("lib/NEW.INC", "NEW.INC");
+    Run(GenerateTexture, "new\rn\r");
+    EXPECT_EQ(GeneralTexts(), (Texts{{"Finished!", 2}}));
+    EXPECT_TRUE(std::filesystem::is_empty("lib"));
+    Run(GenerateTexture, "new\ry\rrock\r");
+    EXPECT_EQ(ReadFileBytes("lib/NEW.INC"), Declaration("ROCK"));
+    EXPECT_TRUE(std::filesystem::is_symlink("NEW.INC"));
+}
+
+// Append only adds to the end, so a library of any size takes one more texture.
+TEST_F(GenerateTest, AppendTakesALibraryOfAnySize) {
+    std::string big;
+    const std::string line = "// a comment line of a large library of textures\r\n";
+    while (big.size() < 17 * 1024 * 1024) big += line;
+    Put("BIG.INC", big);
+    Run(AppendTexture, "big\rlast\r");
+    EXPECT_EQ(GeneralTexts(), (Texts{{"Finished!", 2}}));
+    const std::string after = ReadFileBytes("BIG.INC");
+    ASSERT_EQ(after.size(), big.size() + Declaration("LAST").size());
+    EXPECT_TRUE(after.compare(0, big.size(), big) == 0);
+    EXPECT_EQ(after.substr(big.size()), Declaration("LAST"));
 }

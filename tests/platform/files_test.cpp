@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/files.h"
+#include "support/fifo_guard.h"
 #include "support/harness.h"
 
 namespace {
@@ -54,16 +55,6 @@ TEST_F(FilesTest, OnlyRegularFilesExist) {
     EXPECT_FALSE(RegularFileExists("PIPE.INC"));
     EXPECT_FALSE(RegularFileExists("MISSING.INC"));
     EXPECT_FALSE(RegularFileExists("stone.inc"));
-}
-
-TEST_F(FilesTest, ReadOnlyMeansOwnerWriteBitClear) {
-    Put("A", "x");
-    Put("B", "x");
-    chmod("A", 0444);
-    chmod("B", 0644);
-    EXPECT_TRUE(FileIsReadOnly("A"));
-    EXPECT_FALSE(FileIsReadOnly("B"));
-    EXPECT_FALSE(FileIsReadOnly("MISSING"));
 }
 
 TEST_F(FilesTest, WriteCreatesAndReplacesKeepingTheMode) {
@@ -122,7 +113,7 @@ TEST_F(FilesTest, ReadWholeFileReportsEachOutcome) {
     EXPECT_EQ(content, "");
     EXPECT_EQ(ReadWholeFile("MISSING", 10, content), FileResult::NotFound);
     mkdir("D", 0755);
-    EXPECT_EQ(ReadWholeFile("D", 10, content), FileResult::Failed);
+    EXPECT_EQ(ReadWholeFile("D", 10, content), FileResult::NotAFile);
 }
 
 TEST_F(FilesTest, ChangeFolderRefusesWhatIsNoFolder) {
@@ -130,4 +121,23 @@ TEST_F(FilesTest, ChangeFolderRefusesWhatIsNoFolder) {
     EXPECT_FALSE(ChangeFolder("F"));
     EXPECT_FALSE(ChangeFolder("MISSING"));
     EXPECT_EQ(std::filesystem::path(CurrentFolder()), std::filesystem::canonical(folder_));
+}
+
+// Reading a name the user typed never blocks: what is not a regular file is refused before anything opens it.
+TEST_F(FilesTest, ReadsRefuseWhatIsNotARegularFileWithoutOpeningIt) {
+    mkfifo("PIPE.INC", 0644);
+    symlink("PIPE.INC", "TOPIPE.INC");
+    symlink("/dev/null", "DEVICE.INC");
+    mkdir("DIR.INC", 0755);
+    symlink("DIR.INC", "TODIR.INC");
+    symlink("GONE.INC", "DANGLING.INC");
+    FifoGuard guard("PIPE.INC");
+    for (const char* name : {"PIPE.INC", "TOPIPE.INC", "DEVICE.INC", "DIR.INC", "TODIR.INC"}) {
+        std::string content = "stale";
+        EXPECT_EQ(ReadWholeFile(name, 100, content), FileResult::NotAFile) << name;
+        EXPECT_EQ(content, "") << name;
+    }
+    std::string content;
+    EXPECT_EQ(ReadWholeFile("DANGLING.INC", 100, content), FileResult::NotFound);
+    EXPECT_FALSE(guard.Opened()) << "the FIFO was opened for reading";
 }

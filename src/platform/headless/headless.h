@@ -31,6 +31,8 @@ struct HeadlessState {
     bool DisplayOpen = false;
     bool FailDisplay = false;                           // make the next display open fail
     uint64_t PointerReads = 0;                          // mouse steps asked for (a step or an idle read)
+    // Asked for more steps when the program waits and the script is empty (a soak's generator); may add none.
+    std::function<void(HeadlessStep::Kind wanted)> Refill;
 };
 extern HeadlessState Headless;
 
@@ -43,7 +45,7 @@ struct HeadlessResult {
 
 // Runs body with the script in Headless.Script; exits and stops end the run and are reported.
 HeadlessResult RunHeadless(const std::function<void()>& body);
-// Resets the virtual clock, tones and script (not the framebuffer).
+// Resets the virtual clock, tones, script and refill (not the framebuffer).
 void ResetHeadless();
 // Writes the current frame through the palette as an 800×600 RGB PNG; false on failure.
 bool WriteFramePng(const std::string& path, int scale = 1);

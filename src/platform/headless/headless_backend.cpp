@@ -42,6 +42,10 @@ void ApplyBusyPresses() {
         ApplyMouseStep(step);
     }
 }
+
+void RefillWhenEmpty(HeadlessStep::Kind wanted) {
+    if (Headless.Script.empty() && Headless.Refill) Headless.Refill(wanted);
+}
 }  // namespace
 
 void ResetHeadless() {
@@ -51,6 +55,7 @@ void ResetHeadless() {
     Headless.PointerReads = 0;
     Headless.FailDisplay = false;
     Headless.DisplayOpen = false;
+    Headless.Refill = nullptr;
 }
 
 HeadlessResult RunHeadless(const std::function<void()>& body) {
@@ -79,7 +84,9 @@ bool BackendOpenDisplay(std::string& error) {
 void BackendCloseDisplay() { Headless.DisplayOpen = false; }
 
 void BackendWaitForKey() {
+    RefillWhenEmpty(HeadlessStep::Key);
     ApplyBusyPresses();
+    RefillWhenEmpty(HeadlessStep::Key);
     if (Headless.Script.empty()) Stop("script ended while the program waited for a key");
     HeadlessStep& step = Headless.Script.front();
     if (step.StepKind != HeadlessStep::Key)
@@ -90,6 +97,7 @@ void BackendWaitForKey() {
 
 void BackendPollMouse() {
     ++Headless.PointerReads;
+    RefillWhenEmpty(HeadlessStep::Mouse);
     if (Headless.Script.empty()) Stop("script ended while the program waited for the mouse");
     HeadlessStep& step = Headless.Script.front();
     if (step.StepKind != HeadlessStep::Mouse)

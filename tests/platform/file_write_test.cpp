@@ -1,0 +1,219 @@
+// file_write_test.cpp — writes through links, over other users' files and hard-linked files, and the clean-up of
+// temporary files that ended processes left behind.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "support/child_run.h"
+#include "support/fifo_guard.h"
+#include "support/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileWriteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scratch_.emplace();
+        folder_ = scratch_->Path;
+        InjectedFileFaults = FileFaults{};
+    }
+    void TearDown() override {
+        InjectedFileFaults = FileFaults{};
+        scratch_.reset();
+    }
+    static void Put(const std::string& name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
+    // Entry names of a folder, sorted; temporary files and backups show up here.
+    static std::vector<std::string> Names(const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static struct stat Info(const std::string& name) {
+        struct stat info {};
+        lstat(name.c_str(), &info);
+        return info;
+    }
+    std::optional<TempFolder> scratch_;
+    std::string folder_;
+};
+
+using Names_t = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(FileWriteTest, LinksAreWrittenThroughAndStayLinks) {
+    fs::create_directories("lib");
+    fs::create_directories("work");
+    Put("lib/LIB.INC", "old\r\n");
+    symlink("../lib/LIB.INC", "work/LIB.INC");
+    symlink("LIB.INC", "work/CHAIN.INC");
+
+    ASSERT_EQ(WriteFileAtomic("work/LIB.INC", "new\r\n"), FileResult::Ok);
+    ASSERT_EQ(AppendFileAtomic("work/CHAIN.INC", "more\r\n"), FileResult::Ok);
+    EXPECT_EQ(ReadFileBytes("lib/LIB.INC"), "new\r\nmore\r\n");
+    EXPECT_TRUE(fs::is_symlink("work/LIB.INC"));
+    EXPECT_TRUE(fs::is_symlink("work/CHAIN.INC"));
+    EXPECT_EQ(fs::read_symlink("work/LIB.INC"), "../lib/LIB.INC");
+    EXPECT_EQ(Names("lib"), (Names_t{"LIB.INC"})) << "the temporary file lives beside the target and is gone";
+    EXPECT_EQ(Names("work"), (Names_t{"CHAIN.INC", "LIB.INC"}));
+
+    // A dangling link is a name that exists; writing creates the file where it points.
+    symlink("../lib/NEW.INC", "work/NEW.INC");
+    EXPECT_TRUE(TargetExists("work/NEW.INC"));
+    EXPECT_FALSE(TargetExists("work/MISSING.INC"));
+    ASSERT_EQ(WriteFileAtomic("work/NEW.INC", "created"), FileResult::Ok);
+    EXPECT_EQ(ReadFileBytes("lib/NEW.INC"), "created");
+    EXPECT_TRUE(fs::is_symlink("work/NEW.INC"));
+    symlink("/no/such/folder/X.INC", "work/NOWHERE.INC");
+    ASSERT_EQ(AppendFileAtomic("work/NOWHERE.INC", "x"), FileResult::Failed);
+    EXPECT_TRUE(fs::is_symlink("work/NOWHERE.INC"));
+}
+
+// Each name that is no file to write fails both writes and is left exactly as it was.
+TEST_F(FileWriteTest, LinksToWhatIsNoFileFailAndChangeNothing) {
+    mkfifo("PIPE.INC", 0644);
+    mkdir("DIR", 0755);
+    symlink("PIPE.INC", "TOPIPE.INC");
+    symlink("DIR", "TODIR.INC");
+    symlink("LOOP2.INC", "LOOP1.INC");
+    symlink("LOOP1.INC", "LOOP2.INC");
+    symlink("/dev/null", "DEVICE.INC");
+    const Names_t before = Names(".");
+    FifoGuard guard("PIPE.INC");
+    for (const char* name : {"PIPE.INC", "TOPIPE.INC", "TODIR.INC", "LOOP1.INC", "DEVICE.INC"}) {
+        EXPECT_EQ(WriteFileAtomic(name, "x"), FileResult::Failed) << name;
+        EXPECT_EQ(AppendFileAtomic(name, "x"), FileResult::Failed) << name;
+    }
+    EXPECT_FALSE(guard.Opened()) << "the FIFO was opened for reading";
+    EXPECT_EQ(Names("."), before);
+    EXPECT_TRUE(fs::is_empty("DIR"));
+    EXPECT_TRUE(fs::is_fifo("PIPE.INC"));
+    EXPECT_TRUE(fs::is_symlink("TOPIPE.INC"));
+}
+
+// Root may write any file in place, so the rule it keeps is that some write bit must be set.
+TEST_F(FileWriteTest, RootReplacesOnlyFilesWithAWriteBitAndKeepsOwnerAndMode) {
+    if (geteuid() != 0) GTEST_SKIP() << "staging another user's file needs root";
+    const struct {
+        mode_t Mode;
+        bool Replaced;
+    } cases[] = {{0444, false}, {0400, false}, {0644, true}, {0464, true}, {0446, true}, {0640, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Mode));
+        Put("T.INC", "old");
+        ASSERT_EQ(chown("T.INC", 4321, 4322), 0);
+        ASSERT_EQ(chmod("T.INC", c.Mode), 0);
+        EXPECT_EQ(WriteFileAtomic("T.INC", "new"), c.Replaced ? FileResult::Ok : FileResult::Failed);
+        EXPECT_EQ(ReadFileBytes("T.INC"), c.Replaced ? "new" : "old");
+        const struct stat info = Info("T.INC");
+        EXPECT_EQ(info.st_uid, 4321u);
+        EXPECT_EQ(info.st_gid, 4322u);
+        EXPECT_EQ(info.st_mode & 07777, c.Mode);
+        EXPECT_EQ(Names("."), (Names_t{"T.INC"}));
+        fs::remove("T.INC");
+    }
+}
+
+// Another user in a folder that anyone may write: a file it could not write in place is never replaced.
+TEST_F(FileWriteTest, AnotherUsersFileIsReplacedOnlyWhenTheUserCouldWriteItInPlace) {
+    if (geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    ASSERT_EQ(chmod(folder_.c_str(), 0777), 0);
+    Put("MINE.INC", "root's");
+    chmod("MINE.INC", 0644);
+    Put("SHARED.INC", "anyone's");
+    chmod("SHARED.INC", 0666);
+    Put("NOBODY.INC", "nobody's");
+    chown("NOBODY.INC", 65534, 65534);
+    chmod("NOBODY.INC", 0644);
+    const ChildOutcome child = RunInChild([] {
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) return 10;
+        int faults = 0;
+        if (WriteFileAtomic("MINE.INC", "new") != FileResult::Failed) faults |= 1;
+        if (AppendFileAtomic("MINE.INC", "new") != FileResult::Failed) faults |= 2;
+        if (WriteFileAtomic("SHARED.INC", "new") != FileResult::Ok) faults |= 4;
+        if (WriteFileAtomic("NOBODY.INC", "new") != FileResult::Ok) faults |= 8;
+        return faults;
+    });
+    ASSERT_TRUE(child.Exited) << child.Describe();
+    EXPECT_EQ(child.Code, 0) << "bit 1/2: root's file replaced, 4/8: a writable file refused, 10: no setuid";
+    EXPECT_EQ(ReadFileBytes("MINE.INC"), "root's");
+    EXPECT_EQ(Info("MINE.INC").st_uid, 0u);
+    EXPECT_EQ(ReadFileBytes("SHARED.INC"), "new");
+    EXPECT_EQ(ReadFileBytes("NOBODY.INC"), "new");
+    EXPECT_EQ(Info("NOBODY.INC").st_uid, 65534u);
+    EXPECT_EQ(Names("."), (Names_t{"MINE.INC", "NOBODY.INC", "SHARED.INC"}));
+}
+
+TEST_F(FileWriteTest, HardLinkedFilesAreWrittenInPlaceSoEveryNameSeesTheNewBytes) {
+    Put("A.INC", "old\r\n");
+    ASSERT_EQ(link("A.INC", "B.INC"), 0);
+    const ino_t inode = Info("A.INC").st_ino;
+    chmod("A.INC", 0640);
+
+    ASSERT_EQ(WriteFileAtomic("A.INC", "new\r\n"), FileResult::Ok);
+    EXPECT_EQ(ReadFileBytes("B.INC"), "new\r\n");
+    ASSERT_EQ(AppendFileAtomic("B.INC", "more\r\n"), FileResult::Ok);
+    EXPECT_EQ(ReadFileBytes("A.INC"), "new\r\nmore\r\n");
+    ASSERT_EQ(WriteFileAtomic("B.INC", "s"), FileResult::Ok) << "shorter than before";
+    EXPECT_EQ(ReadFileBytes("A.INC"), "s");
+    EXPECT_EQ(Info("A.INC").st_ino, inode);
+    EXPECT_EQ(Info("A.INC").st_nlink, 2u);
+    EXPECT_EQ(Info("A.INC").st_mode & 07777, 0640u);
+    EXPECT_EQ(Names("."), (Names_t{"A.INC", "B.INC"})) << "no backup is left";
+
+    // A failed write puts the old bytes back and removes the backup.
+    Put("A.INC", "the old bytes\r\n");
+    for (long after : {0L, 3L, 8L}) {
+        SCOPED_TRACE(after);
+        InjectedFileFaults.FailWriteAfterBytes = after;
+        EXPECT_EQ(WriteFileAtomic("A.INC", "new content, longer than the old"), FileResult::Failed);
+        InjectedFileFaults.FailWriteAfterBytes = after;
+        EXPECT_EQ(AppendFileAtomic("B.INC", "more content"), FileResult::Failed);
+        EXPECT_EQ(ReadFileBytes("B.INC"), "the old bytes\r\n");
+        EXPECT_EQ(Names("."), (Names_t{"A.INC", "B.INC"}));
+    }
+}
+
+TEST_F(FileWriteTest, LeftoverTemporariesOfEndedProcessesAreRemovedAndNothingElse) {
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    ASSERT_GT(ended, 0);
+    waitpid(ended, nullptr, 0);
+    const std::string dead = std::to_string(ended), alive = std::to_string(getpid());
+    const Names_t leftovers = {".T.INC." + dead + ".0.tmp", ".STONE.VTX." + dead + ".12.tmp",
+                               "..INC." + dead + ".3.tmp", ".lib.inc." + dead + ".0.tmp"};
+    const Names_t kept = {
+        ".T.INC." + alive + ".0.tmp",      // its process still runs
+        ".T.INC." + dead + ".0.tmp.keep",  // not the pattern from here on
+        "T.INC." + dead + ".0.tmp",        ".T.INC." + dead + ".tmp",  ".T.INC.x" + dead + ".0.tmp",
+        ".T.INC." + dead + ".0.bak",       // a backup holds the only copy of old bytes
+        "." + dead + ".0.tmp",             ".T.INC." + dead + ".0x.tmp", "notes.txt",
+    };
+    for (const std::string& name : leftovers) Put(name, "x");
+    for (const std::string& name : kept) Put(name, "x");
+    mkdir((".DIR.INC." + dead + ".0.tmp").c_str(), 0755);
+    symlink("notes.txt", (".LINK.INC." + dead + ".0.tmp").c_str());
+    fs::create_directory("sub");
+    Put("sub/.T.INC." + dead + ".0.tmp", "x");
+
+    ASSERT_EQ(WriteFileAtomic("T.INC", "new"), FileResult::Ok);
+    Names_t expected = kept;
+    expected.insert(expected.end(), {".DIR.INC." + dead + ".0.tmp", ".LINK.INC." + dead + ".0.tmp", "T.INC", "sub"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names("."), expected);
+    EXPECT_EQ(Names("sub"), (Names_t{".T.INC." + dead + ".0.tmp"})) << "only the folder written in is cleaned";
+}

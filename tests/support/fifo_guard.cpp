@@ -1,0 +1,26 @@
+#include "support/fifo_guard.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+
+// A non-blocking open for writing succeeds only while a reader holds the FIFO open; a reader blocked in its
+// open is released by it and then reads end-of-file.
+FifoGuard::FifoGuard(const std::string& path) : path_(path) {
+    watcher_ = std::thread([this] {
+        while (!done_) {
+            const int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                opened_ = true;
+                close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+}
+
+FifoGuard::~FifoGuard() {
+    done_ = true;
+    watcher_.join();
+}
