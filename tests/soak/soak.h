@@ -74,6 +74,7 @@ struct CommandRecord {
     bool ExpectReplaceQuestion = false, WriteCanSucceed = false;
     int ReadError = 0;  // stat's errno for Load, 0 when the name exists
     bool ReadRegular = false;
+    std::string IncludeTarget;    // Load: NAME.INC, followed through links, when it is a regular file; else ""
 };
 // Called when the file-name prompt of a command is answered: examines the name in the world as it is then.
 void ExamineFileName(CommandRecord& record, const std::string& answer);

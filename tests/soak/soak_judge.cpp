@@ -2,13 +2,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "editor/texture_params.h"
 #include "output/declaration_writer.h"
+#include "output/include_reader.h"
 #include "output/texture_file.h"
 #include "soak/soak.h"
 
@@ -141,9 +144,51 @@ std::string JudgeWrite(const CommandRecord& r, const WorldSnapshot& after, std::
     return r.Target != r.Folder + "/" + r.FileName ? "written (through link)" : "written";
 }
 
+void ExpectTextureUnchanged(const CommandRecord& r) {
+    if (FormatTextureFile(CaptureTexture()) != r.TextureBefore) SoakFail("a refused Load changed the texture");
+}
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (toupper(static_cast<unsigned char>(a[i])) != toupper(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+// Without NAME.VTX, Load reads NAME.INC: one texture loads, of several the one named (the last of that name).
+std::string JudgeIncludeLoad(const CommandRecord& r) {
+    const auto entry = r.Before.find(Relative(r, r.IncludeTarget));
+    if (entry == r.Before.end()) SoakFail("Load read a file the soak does not know: " + r.IncludeTarget);
+    std::vector<IncludeTexture> textures;
+    if (entry->second.Bytes.size() > MaxIncludeFileBytes || !ParseIncludeFile(entry->second.Bytes, textures)) {
+        ExpectMessage(r, "Not a texture file!");
+        ExpectTextureUnchanged(r);
+        return "include: not a texture";
+    }
+    const IncludeTexture* chosen = &textures.front();
+    if (textures.size() > 1) {
+        bool asked = false;
+        const std::string name = LastAnswer(r, "Texture name?", asked);
+        if (!asked) SoakFail("Load of a library did not ask for the texture name");
+        chosen = nullptr;
+        for (auto it = textures.rbegin(); it != textures.rend() && !chosen; ++it)
+            if (SameNameIgnoringCase(it->Name, name)) chosen = &*it;
+        if (!chosen) {
+            ExpectMessage(r, "No such texture!");
+            ExpectTextureUnchanged(r);
+            return "include: no such texture";
+        }
+    }
+    ExpectMessage(r, "Loaded!");
+    if (FormatTextureFile(CaptureTexture()) != FormatTextureFile(chosen->Texture))
+        SoakFail("the texture loaded from " + r.IncludeTarget + " differs from its declaration");
+    return "include: loaded";
+}
+
 std::string JudgeLoad(const CommandRecord& r, const WorldSnapshot& after) {
     ExpectWorld(r, after, {}, "");
     if (!r.Examined) SoakFail("Load did not ask for a file name");
+    if (!r.ReadRegular && !r.IncludeTarget.empty()) return JudgeIncludeLoad(r);
     if (r.ReadError != 0) {
         ExpectMessage(r, r.ReadError == ENOENT ? "File not found!" : "Cannot read " + r.FileName);
         return "not found";
@@ -157,7 +202,7 @@ std::string JudgeLoad(const CommandRecord& r, const WorldSnapshot& after) {
     TextureSnapshot loaded;
     if (entry->second.Bytes.size() > MaxTextureFileBytes || !ParseTextureFile(entry->second.Bytes, loaded)) {
         ExpectMessage(r, "Not a texture file!");
-        if (FormatTextureFile(CaptureTexture()) != r.TextureBefore) SoakFail("a refused Load changed the texture");
+        ExpectTextureUnchanged(r);
         return "not a texture";
     }
     ExpectMessage(r, "Loaded!");
@@ -189,4 +234,8 @@ void ExamineFileName(CommandRecord& r, const std::string& answer) {
                           lstat(r.Target.c_str(), &info) != 0 && errno == ENOENT;
     r.ExpectReplaceQuestion = regular || dangling;
     r.WriteCanSucceed = WritePossible(r.Target);
+    if (r.Caption == "Load") {
+        const std::string include = r.Folder + "/" + answer + ".INC";
+        if (stat(include.c_str(), &info) == 0 && S_ISREG(info.st_mode)) r.IncludeTarget = FollowLinks(include);
+    }
 }
