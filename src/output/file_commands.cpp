@@ -41,7 +41,8 @@ Button* FindPatternButton() {
     return nullptr;
 }
 
-// The whole editor shows the texture now in the globals; entry 1 ends current, as after picking "Color1".
+}  // namespace
+
 void ShowWholeTexture() {
     if (Button* button = FindPatternButton()) {
         button->Caption = PatternNames[PatternIndex];
@@ -53,6 +54,8 @@ void ShowWholeTexture() {
         ShowEntry(n);
     }
 }
+
+namespace {
 
 // The end of a folder name that fits the message field at a readable size, marked with "..." when cut.
 std::string FolderTail(const std::string& folder) {

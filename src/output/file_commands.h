@@ -9,3 +9,6 @@ void LoadCommand();
 void PathCommand();
 // Called by BuildScreens: the screen "Path" whose one field, over the box of "General", takes folder names.
 void BuildPathScreen();
+// Called by Load and by start-up with a texture from the command line: the whole editor shows the texture now in
+// the globals; entry 1 ends current, as after picking "Color1".
+void ShowWholeTexture();

@@ -27,8 +27,8 @@ std::string AskFileName() { return Ask("Enter Filename to Save to:", 8) + ".INC"
 // POV-Ray cannot parse an empty identifier or one that starts with a digit, so those are asked again.
 std::string AskTextureName() {
     for (;;) {
-        std::string name = Ask("Name of texture?", 40);
-        if (!name.empty() && !(name[0] >= '0' && name[0] <= '9')) return name;
+        std::string name = Ask("Name of texture?", TextureNameLength);
+        if (IsValidTextureName(name)) return name;
     }
 }
 
@@ -50,17 +50,7 @@ void WriteIncludeFile(const std::string& fileName, bool keepOld) {
     const int16_t previousMandel = MandelValue;
     AskMandelValue();
 
-    std::string text;
-    bool ok = true;
-    if (keepOld) {
-        const FileResult read = ReadWholeFile(fileName, MaxIncludeBytes, text);
-        ok = read == FileResult::Ok || read == FileResult::NotFound;
-    }
-    if (ok) {
-        WriteTextureDeclaration(text, textureName);
-        ok = WriteFileAtomic(fileName, text) == FileResult::Ok;
-    }
-    if (!ok) {
+    if (!WriteDeclarationFile(fileName, textureName, keepOld)) {
         MandelValue = previousMandel;
         Show("Cannot write " + fileName, 2);
         return;
@@ -69,6 +59,24 @@ void WriteIncludeFile(const std::string& fileName, bool keepOld) {
 }
 
 }  // namespace
+
+bool IsValidTextureName(const std::string& name) {
+    if (name.empty() || name.size() > static_cast<size_t>(TextureNameLength)) return false;
+    if (name[0] >= '0' && name[0] <= '9') return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+bool WriteDeclarationFile(const std::string& fileName, const std::string& textureName, bool keepOld) {
+    std::string text;
+    if (keepOld) {
+        const FileResult read = ReadWholeFile(fileName, MaxIncludeBytes, text);
+        if (read != FileResult::Ok && read != FileResult::NotFound) return false;
+    }
+    WriteTextureDeclaration(text, textureName);
+    return WriteFileAtomic(fileName, text) == FileResult::Ok;
+}
 
 bool OnlyOneNormal() {
     const TextureParams_t& t = TextureParams;

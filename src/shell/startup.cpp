@@ -6,6 +6,7 @@
 #include "editor/color_map.h"
 #include "editor/patterns.h"
 #include "editor/texture_params.h"
+#include "output/file_commands.h"
 #include "platform/graphics.h"
 #include "platform/mouse_driver.h"
 #include "platform/system.h"
@@ -95,7 +96,9 @@ void DrawClosingNotice() {
 
 void WaitForEnter() { ReadLine(); }
 
-void RunVelmora() {
+void RunVelmora() { RunVelmora(StartRequest{}); }
+
+void RunVelmora(const StartRequest& start) {
     PlatformStartUp();
     InitScreens();
     LoadFonts();
@@ -113,6 +116,10 @@ void RunVelmora() {
     ShowScreen("Main", true);
     DrawSwatches();
     NewTexture();
+    if (start.HasTexture) {
+        ApplyTexture(start.Texture);
+        ShowWholeTexture();
+    }
     EventLoop();
 
     SetWriteMode(CopyPut);
