@@ -9,25 +9,25 @@ struct Reader {
     const std::vector<std::string>& Args;
     size_t Next = 0;
     CommandLine Line;
-
-    bool Fail(const std::string& error) {
-        Line.Mode = RunMode::UsageError;
-        Line.Error = error;
-        return false;
-    }
-
-    // The value of an option given as "--opt VALUE" or "--opt=VALUE".
-    bool TakeValue(const std::string& option, const std::string* attached, std::string& value) {
-        if (attached) {
-            value = *attached;
-        } else {
-            if (Next >= Args.size()) return Fail("option '" + option + "' needs a value");
-            value = Args[Next++];
-        }
-        if (value.empty()) return Fail("option '" + option + "' needs a value");
-        return true;
-    }
 };
+
+bool Fail(Reader& r, const std::string& error) {
+    r.Line.Mode = RunMode::UsageError;
+    r.Line.Error = error;
+    return false;
+}
+
+// The value of an option given as "--opt VALUE" or "--opt=VALUE".
+bool TakeValue(Reader& r, const std::string& option, const std::string* attached, std::string& value) {
+    if (attached) {
+        value = *attached;
+    } else {
+        if (r.Next >= r.Args.size()) return Fail(r, "option '" + option + "' needs a value");
+        value = r.Args[r.Next++];
+    }
+    if (value.empty()) return Fail(r, "option '" + option + "' needs a value");
+    return true;
+}
 
 // A whole number from low to high written in plain digits; anything else is refused.
 bool ReadWhole(const std::string& text, int low, int high, int& out) {
@@ -52,7 +52,7 @@ bool ReadOption(Reader& r, const std::string& arg) {
     }
     CommandLine& line = r.Line;
     auto flag = [&](bool& target) {
-        if (attached) return r.Fail("option '" + name + "' takes no value");
+        if (attached) return Fail(r, "option '" + name + "' takes no value");
         target = true;
         return true;
     };
@@ -68,41 +68,41 @@ bool ReadOption(Reader& r, const std::string& arg) {
     if (name == "--fullscreen") return flag(line.FullScreen);
     if (name == "--append") return flag(line.Append);
     if (name == "--scale") {
-        if (!r.TakeValue(name, attached, value)) return false;
+        if (!TakeValue(r, name, attached, value)) return false;
         if (!ReadWhole(value, 1, MaxWindowScale, line.Scale))
-            return r.Fail("--scale wants a whole number from 1 to " + std::to_string(MaxWindowScale) + ", not '" +
+            return Fail(r, "--scale wants a whole number from 1 to " + std::to_string(MaxWindowScale) + ", not '" +
                           value + "'");
         return true;
     }
     if (name == "--mandel") {
-        if (!r.TakeValue(name, attached, value)) return false;
+        if (!TakeValue(r, name, attached, value)) return false;
         if (!ReadWhole(value, 10, 256, line.MandelValue))
-            return r.Fail("--mandel wants a whole number from 10 to 256, not '" + value + "'");
+            return Fail(r, "--mandel wants a whole number from 10 to 256, not '" + value + "'");
         return true;
     }
-    if (name == "--povray") return r.TakeValue(name, attached, line.PovrayPath);
+    if (name == "--povray") return TakeValue(r, name, attached, line.PovrayPath);
     if (name == "--export") {
-        if (!r.TakeValue(name, attached, line.ExportFile)) return false;
+        if (!TakeValue(r, name, attached, line.ExportFile)) return false;
         line.Mode = RunMode::Export;
         return true;
     }
-    if (name == "--name") return r.TakeValue(name, attached, line.TextureName);
-    if (name == "-o" || name == "--output") return r.TakeValue(name, attached, line.OutputFile);
-    return r.Fail("unknown option '" + arg + "'");
+    if (name == "--name") return TakeValue(r, name, attached, line.TextureName);
+    if (name == "-o" || name == "--output") return TakeValue(r, name, attached, line.OutputFile);
+    return Fail(r, "unknown option '" + arg + "'");
 }
 
 // Options that only mean something for --export, and the argument that only the editor takes.
 bool CheckCombination(Reader& r) {
     CommandLine& line = r.Line;
     if (line.Mode == RunMode::Export) {
-        if (!line.Target.empty()) return r.Fail("--export takes no FOLDER or FILE argument");
-        if (line.Append && line.OutputFile.empty()) return r.Fail("--append needs -o OUT.INC");
+        if (!line.Target.empty()) return Fail(r, "--export takes no FOLDER or FILE argument");
+        if (line.Append && line.OutputFile.empty()) return Fail(r, "--append needs -o OUT.INC");
         return true;
     }
-    if (!line.TextureName.empty()) return r.Fail("--name works only with --export");
-    if (!line.OutputFile.empty()) return r.Fail("-o works only with --export");
-    if (line.Append) return r.Fail("--append works only with --export");
-    if (line.MandelValue != 0) return r.Fail("--mandel works only with --export");
+    if (!line.TextureName.empty()) return Fail(r, "--name works only with --export");
+    if (!line.OutputFile.empty()) return Fail(r, "-o works only with --export");
+    if (line.Append) return Fail(r, "--append works only with --export");
+    if (line.MandelValue != 0) return Fail(r, "--mandel works only with --export");
     return true;
 }
 
@@ -122,11 +122,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             continue;
         }
         if (!r.Line.Target.empty()) {
-            r.Fail("one FOLDER or FILE at most, and '" + arg + "' is a second");
+            Fail(r, "one FOLDER or FILE at most, and '" + arg + "' is a second");
             return r.Line;
         }
         if (arg.empty()) {
-            r.Fail("the FOLDER or FILE argument is empty");
+            Fail(r, "the FOLDER or FILE argument is empty");
             return r.Line;
         }
         r.Line.Target = arg;
