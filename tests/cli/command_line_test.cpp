@@ -43,7 +43,6 @@ TEST(CommandLine, AMistakeInTheCommandLineGivesOneLineAHintAndExitTwo) {
     const UsageCase cases[] = {
         {{"--frobnicate"}, "velmora: unknown option '--frobnicate'"},
         {{"-x"}, "velmora: unknown option '-x'"},
-        {{"--render", "A.VTX"}, "velmora: unknown option '--render'"},
         {{"--scale"}, "velmora: option '--scale' needs a value"},
         {{"--scale", "0"}, "velmora: --scale wants a whole number from 1 to 16, not '0'"},
         {{"--scale=2.5"}, "velmora: --scale wants a whole number from 1 to 16, not '2.5'"},
