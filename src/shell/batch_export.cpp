@@ -1,6 +1,8 @@
 // batch_export.cpp — the texture file's declaration to standard output or a file, checked as "Gen" checks it.
 #include "shell/batch_export.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
@@ -28,6 +30,13 @@ std::string UpperCase(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return text;
+}
+
+// True when both names lead to one existing file, so writing the output would destroy the texture.
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat first, second;
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
 }
 
 bool WriteToStandardOutput(const std::string& text) {
@@ -59,6 +68,8 @@ int RunExport(const CommandLine& line) {
         if (!WriteToStandardOutput(text)) return Failure("cannot write to standard output");
         return 0;
     }
+    if (SameFile(line.OutputFile, line.ExportFile))
+        return Failure(line.OutputFile + ": is the texture file itself; choose another output");
     if (!WriteDeclarationFile(line.OutputFile, name, line.Append)) return Failure("cannot write " + line.OutputFile);
     return 0;
 }

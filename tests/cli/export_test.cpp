@@ -125,6 +125,8 @@ TEST(Export, FailuresSayWhyAndLeaveNothingBehind) {
              "--name)\n"},
         {{"--export", "stone.vtx", "-o", "folder.inc"}, "velmora: cannot write folder.inc\n"},
         {{"--export", "stone.vtx", "-o", "no/such/OUT.INC"}, "velmora: cannot write no/such/OUT.INC\n"},
+        {{"--export", "stone.vtx", "-o", "./stone.vtx", "--append"},
+         "velmora: ./stone.vtx: is the texture file itself; choose another output\n"},
     };
     for (const Case& c : cases) {
         const ProgramRun run = RunProgram(c.Args);
@@ -133,6 +135,7 @@ TEST(Export, FailuresSayWhyAndLeaveNothingBehind) {
         EXPECT_EQ(run.Out, "");
     }
     EXPECT_EQ(ReadFileBytes("KEEP.INC"), "old\r\n");
+    EXPECT_EQ(ReadFileBytes("stone.vtx"), Corpus("checker.vtx"));
     std::vector<std::string> left;
     for (const auto& entry : fs::recursive_directory_iterator(".")) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
