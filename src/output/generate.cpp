@@ -25,8 +25,8 @@ std::string AskFileName() { return Ask("Enter Filename to Save to:", 8) + ".INC"
 // POV-Ray cannot parse an empty identifier or one that starts with a digit, so those are asked again.
 std::string AskTextureName() {
     for (;;) {
-        std::string name = Ask("Name of texture?", 40);
-        if (!name.empty() && !(name[0] >= '0' && name[0] <= '9')) return name;
+        std::string name = Ask("Name of texture?", TextureNameLength);
+        if (IsValidTextureName(name)) return name;
     }
 }
 
@@ -48,10 +48,7 @@ void WriteIncludeFile(const std::string& fileName, bool keepOld) {
     const int16_t previousMandel = MandelValue;
     AskMandelValue();
 
-    std::string text;
-    WriteTextureDeclaration(text, textureName);
-    const FileResult written = keepOld ? AppendFileAtomic(fileName, text) : WriteFileAtomic(fileName, text);
-    if (written != FileResult::Ok) {
+    if (!WriteDeclarationFile(fileName, textureName, keepOld)) {
         MandelValue = previousMandel;
         Show("Cannot write " + fileName, 2);
         return;
@@ -60,6 +57,21 @@ void WriteIncludeFile(const std::string& fileName, bool keepOld) {
 }
 
 }  // namespace
+
+bool IsValidTextureName(const std::string& name) {
+    if (name.empty() || name.size() > static_cast<size_t>(TextureNameLength)) return false;
+    if (name[0] >= '0' && name[0] <= '9') return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+bool WriteDeclarationFile(const std::string& fileName, const std::string& textureName, bool keepOld) {
+    std::string text;
+    WriteTextureDeclaration(text, textureName);
+    const FileResult written = keepOld ? AppendFileAtomic(fileName, text) : WriteFileAtomic(fileName, text);
+    return written == FileResult::Ok;
+}
 
 bool OnlyOneNormal() {
     const TextureParams_t& t = TextureParams;

@@ -13,22 +13,6 @@
 namespace {
 void Show(const std::string& text, int16_t holdSeconds) { SetFieldText("Main", "General", text, holdSeconds); }
 
-bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
-        const char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 32) : b[i];
-        if (x != y) return false;
-    }
-    return true;
-}
-
-// The last declaration of that name, as POV-Ray would use it; the answer comes upper case from the field.
-const IncludeTexture* FindTexture(const std::vector<IncludeTexture>& textures, const std::string& name) {
-    for (auto it = textures.rbegin(); it != textures.rend(); ++it)
-        if (SameName(it->Name, name)) return &*it;
-    return nullptr;
-}
 }  // namespace
 
 bool LoadIncludeInstead(const std::string& textureFileName) {
@@ -46,7 +30,7 @@ bool LoadIncludeInstead(const std::string& textureFileName) {
         Show("Not a texture file!", 1);
     } else {
         const IncludeTexture* chosen = &textures.front();
-        if (textures.size() > 1) chosen = FindTexture(textures, PromptField("Main", "General", "Texture name?", 40));
+        if (textures.size() > 1) chosen = FindIncludeTexture(textures, PromptField("Main", "General", "Texture name?", 40));
         if (!chosen) {
             Show("No such texture!", 1);
             return true;

@@ -2,6 +2,7 @@
 // optional line where the writer may leave it out. One fault anywhere refuses the whole file.
 #include "output/include_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -254,4 +255,13 @@ bool ParseIncludeFile(const std::string& text, std::vector<IncludeTexture>& out)
     if (textures.empty()) return false;
     out = std::move(textures);
     return true;
+}
+
+const IncludeTexture* FindIncludeTexture(const std::vector<IncludeTexture>& textures, const std::string& name) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    for (auto it = textures.rbegin(); it != textures.rend(); ++it)
+        if (std::equal(it->Name.begin(), it->Name.end(), name.begin(), name.end(),
+                       [&](char a, char b) { return upper(a) == upper(b); }))
+            return &*it;
+    return nullptr;
 }

@@ -19,3 +19,5 @@ struct IncludeTexture {
 // What a declaration leaves out takes its default (the colour-map entries a checker or hexagon does not
 // use: the start-up colour map; the mandel count of other patterns: 0).
 bool ParseIncludeFile(const std::string& text, std::vector<IncludeTexture>& out);
+// The last declaration named name, letter case aside, as POV-Ray would use it; nullptr when there is none.
+const IncludeTexture* FindIncludeTexture(const std::vector<IncludeTexture>& textures, const std::string& name);

@@ -80,6 +80,12 @@ bool ReadGlyph(const uint8_t* text, size_t size, size_t& pos, StrokeFont& font, 
 bool IsLetterOrDigit(int code) {
     return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
 }
+
+bool HasLetterOrDigit(const StrokeFont& font) {
+    for (int code = 0; code < 128; ++code)
+        if (IsLetterOrDigit(code) && font.Glyphs[code].Count > 0) return true;
+    return false;
+}
 }  // namespace
 
 bool ParseHersheyFont(const uint8_t* text, size_t size, StrokeFont& font) {
@@ -100,12 +106,13 @@ bool ParseHersheyFont(const uint8_t* text, size_t size, StrokeFont& font) {
     bool any = false;
     for (int code = 0; code < 128; ++code) {
         const Glyph& g = font.Glyphs[code];
-        if (!IsLetterOrDigit(code) || g.Count == 0) continue;
+        if (g.Count == 0) continue;
         font.Top = any ? std::min<int>(font.Top, g.MinY) : g.MinY;
         font.Bottom = any ? std::max<int>(font.Bottom, g.MaxY) : g.MaxY;
         any = true;
     }
     if (!any || font.Top >= font.Bottom) return false;
+    if (!HasLetterOrDigit(font)) return false;
 
     // The half blocks take the cell of a digit, so a one-character prompt looks like a cursor in a number field.
     const Glyph& digit = font.Glyphs['0'];

@@ -24,7 +24,7 @@ struct Glyph {
 struct StrokeFont {
     std::array<Glyph, 256> Glyphs;
     std::vector<GlyphPoint> Points;
-    int Top = 0, Bottom = 0;  // the cell: top of the tallest letter or digit to the lowest descender
+    int Top = 0, Bottom = 0;  // the design's body: top of the tallest glyph (brackets) to the lowest descender
 };
 
 // Called by the font loader: parses .jhf text (codes 32 upward, records may wrap across lines) into font and adds

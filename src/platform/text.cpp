@@ -15,9 +15,13 @@
 
 namespace {
 // Size n draws a font at n/12 of its design units: one size step adds 1/12 of the design (about 1.75 pixels of
-// capital height), so boxes get a close fit, the small font's closing-notice size 5 is 13 pixels high, and every
+// capital height), so boxes get a close fit, the small font's closing-notice size 5 inks 13 rows at most, and every
 // caption of the editor screen fits its box at size 1.
 constexpr int SizeDivisor = 12;
+// The cell reaches this far above the tallest glyph. Captions and values are centred 3/7 down their box, above the
+// middle of its text room (4 pixels above on the editor's 20-pixel buttons); with the reserve in the cell that the
+// fitting measures, their ink stays clear of every box's 3-pixel edge.
+constexpr int CellReserveUnits = 5;
 constexpr int MaxFontNumber = 10;
 
 struct FontSlot {
@@ -88,7 +92,9 @@ int64_t WidthPixels(const StrokeFont& font, const std::string& text, int size) {
     return units == 0 ? 0 : std::max<int64_t>(1, Scale(units, size));
 }
 
-int64_t HeightPixels(const StrokeFont& font, int size) { return Scale(font.Bottom - font.Top, size) + 1; }
+int CellTop(const StrokeFont& font) { return font.Top - CellReserveUnits; }
+
+int64_t HeightPixels(const StrokeFont& font, int size) { return Scale(font.Bottom - CellTop(font), size) + 1; }
 
 // Metrics stay 16-bit values, so a caller that stores them in 16 bits never sees a huge text wrap to a small one.
 int ClampToInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, INT16_MAX)); }
@@ -142,7 +148,7 @@ void CollectBlock(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const Visible&
 void CollectGlyph(const StrokeFont& font, const Glyph& g, int64_t cum, int64_t x0, int64_t y0, int size,
                   int64_t height, const Visible& area, PointList& points) {
     auto px = [&](int64_t x) { return x0 + Scale(cum + x - g.Left, size); };
-    auto py = [&](int64_t y) { return y0 + Scale(y - font.Top, size); };
+    auto py = [&](int64_t y) { return y0 + Scale(y - CellTop(font), size); };
     if (g.Kind == LowerHalfBlock || g.Kind == LeftHalfBlock) {
         int64_t left = px(g.Left);
         int64_t right = g.Kind == LowerHalfBlock ? px(g.Right) - 1 : x0 + Scale(cum + Advance(g) / 2, size) - 1;

@@ -28,7 +28,8 @@ void SetTextStyle(int font, int direction, int size);
 void SetTextJustify(int horiz, int vert);
 // Called by text fitting: the sum of the glyph advances in pixels; codes without a glyph count 0.
 int TextWidth(const std::string& text);
-// Called by text fitting: the font's cell height in pixels at the current size, whatever the text.
+// Called by text fitting: the font's cell height in pixels at the current size, whatever the text: from a reserve
+// above the tallest glyph down to the lowest descender. Vertical centring centres this cell.
 int TextHeight(const std::string& text);
 // Called by control drawing: text at the viewport-relative point in the current colour, write mode and justification;
 // codes 32..126 and the half blocks 220 (lower) and 221 (left) have glyphs, other codes draw nothing.

@@ -1,4 +1,43 @@
-// main.cpp — program entry: no arguments, no configuration.
-#include "shell/startup.h"
+// main.cpp — program entry: the command line decides between help, version, a batch export and the editor.
+#include <cstdio>
+#include <string>
+#include <vector>
 
-int main() { RunVelmora(); }
+#include "platform/display.h"
+#include "shell/batch_export.h"
+#include "shell/command_line.h"
+#include "shell/start_target.h"
+#include "shell/startup.h"
+#include "version.h"
+
+namespace {
+bool Print(FILE* stream, const std::string& text) {
+    return std::fputs(text.c_str(), stream) >= 0 && std::fflush(stream) == 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (line.Mode) {
+        case RunMode::Help:
+            return Print(stdout, UsageText()) ? 0 : 1;
+        case RunMode::Version:
+            return Print(stdout, std::string("velmora ") + VelmoraVersion + "\n") ? 0 : 1;
+        case RunMode::UsageError:
+            Print(stderr, "velmora: " + line.Error + "\nTry 'velmora --help' for more information.\n");
+            return 2;
+        case RunMode::Export:
+            return RunExport(line);
+        case RunMode::Editor:
+            break;
+    }
+    StartRequest start;
+    std::string error;
+    if (!PrepareStart(line.Target, start, error)) {
+        Print(stderr, "velmora: " + error + "\n");
+        return 1;
+    }
+    RequestedDisplay.FullScreen = line.FullScreen;
+    RequestedDisplay.Scale = line.Scale;
+    RunVelmora(start);
+}

@@ -6,6 +6,7 @@
 #include "editor/color_map.h"
 #include "editor/patterns.h"
 #include "editor/texture_params.h"
+#include "editor/texture_view.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/mouse_driver.h"
@@ -97,7 +98,9 @@ void DrawClosingNotice() {
 
 void WaitForEnter() { ReadLine(); }
 
-void RunVelmora() {
+void RunVelmora() { RunVelmora(StartRequest{}); }
+
+void RunVelmora(const StartRequest& start) {
     PlatformStartUp();
     InitScreens();
     LoadFonts();
@@ -115,6 +118,10 @@ void RunVelmora() {
     ShowScreen("Main", true);
     DrawSwatches();
     NewTexture();
+    if (start.HasTexture) {
+        ApplyTexture(start.Texture);
+        ShowWholeTexture(1);
+    }
     EventLoop();
 
     SetWriteMode(CopyPut);

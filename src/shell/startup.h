@@ -1,12 +1,15 @@
 // startup.h — the program's run from entry to exit.
 #pragma once
 #include "platform/text.h"
+#include "shell/start_target.h"
 
 // The font images in loading order (small, triplex script, triplex, simplex); tests may swap one for damaged data.
 extern FontImage (*FontImageSources[4])();
 
 // The whole program: start-up, title, editor, closing screen; ends through ExitProcess.
 [[noreturn]] void RunVelmora();
+// The same, showing the command line's texture once the editor is up.
+[[noreturn]] void RunVelmora(const StartRequest& start);
 
 void LoadFonts();
 [[noreturn]] void FatalGraphicsError();

@@ -24,6 +24,12 @@ TEST(ScreensLook, TitleMainAndCloserRender) {
     ASSERT_TRUE(r.Stopped);
     SaveScreen("path-prompt", 2);
 
+    Script prompt;
+    prompt.Enter().ClickButton("Diffuse");
+    r = RunVelmora(prompt);
+    ASSERT_TRUE(r.Stopped);
+    SaveScreen("value-prompt", 2);
+
     Script typing;
     typing.Enter().ClickButton("Diffuse").Type("0.7");
     r = RunVelmora(typing);

@@ -189,8 +189,6 @@ TEST_F(TextTest, WidthIsTheSumOfTheGlyphAdvances) {
 }
 
 TEST_F(TextTest, ClosingNoticeLinesFifteenPixelsApartDoNotOverlap) {
-    SetTextStyle(2, 0, 5);
-    EXPECT_LE(TextHeight("X"), 15);
     // Each line drawn alone keeps its ink inside rows y-7..y+7.
     for (int y : {75, 100, 125, 150, 200, 215, 230, 275, 400, 425, 460, 485, 510}) {
         ClearDevice();

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -108,8 +109,11 @@ std::vector<std::string> TextsShownIn(const std::string& field) {
 }
 
 void SaveScreen(const std::string& name, int scale) {
-    std::filesystem::create_directories("/tmp/velmora-screens");
-    WriteFramePng("/tmp/velmora-screens/" + name + ".png", scale);
+    // VELMORA_SCREENS_DIR keeps one checkout's pictures apart from another's.
+    const char* chosen = std::getenv("VELMORA_SCREENS_DIR");
+    const std::string folder = chosen && *chosen ? chosen : "/tmp/velmora-screens";
+    std::filesystem::create_directories(folder);
+    WriteFramePng(folder + "/" + name + ".png", scale);
 }
 
 TempFolder::TempFolder() {

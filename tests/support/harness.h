@@ -43,7 +43,7 @@ extern std::vector<FieldTextCall> FieldTexts;
 // The texts a field was given during the last run, in order.
 std::vector<std::string> TextsShownIn(const std::string& field);
 
-// Writes the frame to /tmp/velmora-screens/<name>.png for people to look at.
+// Writes the frame to /tmp/velmora-screens/<name>.png (or $VELMORA_SCREENS_DIR) for people to look at.
 void SaveScreen(const std::string& name, int scale = 1);
 
 // A fresh temporary folder as the current folder for one test; back where it was and removed afterwards.

@@ -49,3 +49,5 @@ HeadlessResult RunHeadless(const std::function<void()>& body);
 void ResetHeadless();
 // Writes the current frame through the palette as an 800×600 RGB PNG; false on failure.
 bool WriteFramePng(const std::string& path, int scale = 1);
+// Writes the rectangle at (left, top) of width × height pixels the same way; false when it leaves the screen.
+bool WriteRegionPng(const std::string& path, int left, int top, int width, int height, int scale = 1);

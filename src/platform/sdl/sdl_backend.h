@@ -52,6 +52,9 @@ int QueueTextKeys(const char* utf8);
 int ServeEvents();
 // Called by ServeEvents for one event: keys, mouse, window changes, closing; answers the keys queued.
 int HandleEvent(const SDL_Event& event);
+// Called by BackendOpenDisplay after SDL picked its video driver: true for a driver that shows nothing (dummy,
+// offscreen) unless requested, the SDL_VIDEODRIVER value, names it.
+bool IsInvisibleDriver(const char* driver, const char* requested);
 // Called by F11 and Alt+Enter: desktop full screen on or off.
 void ToggleFullScreen();
 

@@ -1,10 +1,14 @@
 // sdl_display.cpp — opens and closes the one window: "Velmora", 800×600 logical pixels scaled by the
-// largest whole factor that fits the desktop, nearest-neighbour, letterboxed when resized, system cursor
-// hidden, desktop full screen on request. It does not draw (sdl_present.cpp) nor read input (sdl_events.cpp).
+// largest whole factor that fits the desktop (or the scale asked for), nearest-neighbour, letterboxed when
+// resized, system cursor hidden, desktop full screen on request. A video driver that shows nothing counts as
+// no display. It does not draw (sdl_present.cpp) nor read input (sdl_events.cpp).
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <strings.h>
 
 #include "platform/backend.h"
+#include "platform/display.h"
 #include "platform/sdl/sdl_backend.h"
 
 SdlWindowState SdlWindow;
@@ -44,6 +48,18 @@ void FitFrameOnDesktop(SDL_Window* window, const SDL_Rect& usable, int scale) {
     SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
+// True when list (SDL_VIDEODRIVER: one name or several separated by commas) names driver, in any letter case.
+bool ListNames(const char* list, const char* driver) {
+    const size_t length = std::strlen(driver);
+    for (const char* p = list; p && *p;) {
+        const char* end = std::strchr(p, ',');
+        const size_t n = end ? static_cast<size_t>(end - p) : std::strlen(p);
+        if (n == length && strncasecmp(p, driver, n) == 0) return true;
+        p = end ? end + 1 : nullptr;
+    }
+    return false;
+}
+
 bool Fail(std::string& error, const char* what) {
     error = std::string("Velmora cannot open its window: ") + what + " (" + SDL_GetError() + ")";
     BackendCloseDisplay();
@@ -51,9 +67,23 @@ bool Fail(std::string& error, const char* what) {
 }
 }  // namespace
 
+bool IsInvisibleDriver(const char* driver, const char* requested) {
+    static const char* const Invisible[] = {"dummy", "offscreen", "evdev"};
+    if (!driver) return true;
+    for (const char* name : Invisible)
+        if (strcasecmp(driver, name) == 0) return !ListNames(requested, driver);
+    return false;
+}
+
 bool BackendOpenDisplay(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("Velmora needs a graphical display and found none (") + SDL_GetError() + ")";
+        return false;
+    }
+    // Without a display SDL falls back to a driver that succeeds but shows nothing; the program would wait unseen.
+    if (IsInvisibleDriver(SDL_GetCurrentVideoDriver(), SDL_getenv("SDL_VIDEODRIVER"))) {
+        error = "Velmora needs a graphical display and found none (is DISPLAY or WAYLAND_DISPLAY set?)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -62,7 +92,8 @@ bool BackendOpenDisplay(std::string& error) {
     SdlWindowState& w = SdlWindow;
     SDL_Rect usable{0, 0, ScreenWidth, ScreenHeight};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    int scale = ChooseWindowScale(usable, 0, 0);
+    const bool chosen = RequestedDisplay.Scale >= 1;
+    int scale = chosen ? RequestedDisplay.Scale : ChooseWindowScale(usable, 0, 0);
     w.Window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
                                 ScreenHeight * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!w.Window) return Fail(error, "no window");
@@ -80,7 +111,8 @@ bool BackendOpenDisplay(std::string& error) {
     w.FullScreen = false;
     ResetPresentState();
     SDL_ShowWindow(w.Window);
-    FitFrameOnDesktop(w.Window, usable, scale);
+    if (!chosen) FitFrameOnDesktop(w.Window, usable, scale);
+    if (RequestedDisplay.FullScreen) ToggleFullScreen();
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     return true;

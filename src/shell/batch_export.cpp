@@ -1,0 +1,75 @@
+// batch_export.cpp — the texture file's declaration to standard output or a file, checked as "Gen" checks it.
+#include "shell/batch_export.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "editor/patterns.h"
+#include "output/declaration_writer.h"
+#include "output/generate.h"
+#include "shell/start_target.h"
+
+namespace {
+
+int Failure(const std::string& line) {
+    std::fprintf(stderr, "velmora: %s\n", line.c_str());
+    return 1;
+}
+
+// The file's name without its folder and its last extension, in capitals as "General" turns typed letters.
+std::string DefaultTextureName(const std::string& path) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    return name;
+}
+
+std::string UpperCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// True when both names lead to one existing file, so writing the output would destroy the texture.
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat first, second;
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+bool WriteToStandardOutput(const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+}
+
+}  // namespace
+
+int RunExport(const CommandLine& line) {
+    TextureSnapshot texture;
+    std::string error;
+    if (!ReadTextureArgument(line.ExportFile, texture, error)) return Failure(error);
+    ApplyTexture(texture);
+
+    const std::string name = UpperCase(line.TextureName.empty() ? DefaultTextureName(line.ExportFile) : line.TextureName);
+    if (!IsValidTextureName(name))
+        return Failure("'" + name + "' is not a texture name: capitals and digits, up to " +
+                       std::to_string(TextureNameLength) + ", not starting with a digit (choose one with --name)");
+    if (!OnlyOneNormal()) return Failure(line.ExportFile + ": Only one Normal allowed!");
+    if (PatternIndex == MandelPattern) {
+        if (line.MandelValue != 0) MandelValue = static_cast<int16_t>(line.MandelValue);
+        if (MandelValue < 10 || MandelValue > 256)
+            return Failure(line.ExportFile + ": the mandel pattern needs an iteration count: add --mandel N (10-256)");
+    }
+
+    if (line.OutputFile.empty()) {
+        std::string text;
+        WriteTextureDeclaration(text, name);
+        if (!WriteToStandardOutput(text)) return Failure("cannot write to standard output");
+        return 0;
+    }
+    if (SameFile(line.OutputFile, line.ExportFile))
+        return Failure(line.OutputFile + ": is the texture file itself; choose another output");
+    if (!WriteDeclarationFile(line.OutputFile, name, line.Append)) return Failure("cannot write " + line.OutputFile);
+    return 0;
+}

@@ -1,0 +1,167 @@
+// command_line.cpp — the options and the one optional argument, checked before any window or file is touched.
+#include "shell/command_line.h"
+
+#include <cstdlib>
+
+namespace {
+
+struct Reader {
+    const std::vector<std::string>& Args;
+    size_t Next = 0;
+    CommandLine Line;
+};
+
+bool Fail(Reader& r, const std::string& error) {
+    r.Line.Mode = RunMode::UsageError;
+    r.Line.Error = error;
+    return false;
+}
+
+// The value of an option given as "--opt VALUE" or "--opt=VALUE".
+bool TakeValue(Reader& r, const std::string& option, const std::string* attached, std::string& value) {
+    if (attached) {
+        value = *attached;
+    } else {
+        if (r.Next >= r.Args.size()) return Fail(r, "option '" + option + "' needs a value");
+        value = r.Args[r.Next++];
+    }
+    if (value.empty()) return Fail(r, "option '" + option + "' needs a value");
+    return true;
+}
+
+// A whole number from low to high written in plain digits; anything else is refused.
+bool ReadWhole(const std::string& text, int low, int high, int& out) {
+    if (text.empty() || text.size() > 6) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    const int value = std::atoi(text.c_str());
+    if (value < low || value > high) return false;
+    out = value;
+    return true;
+}
+
+// One option (with its value when it takes one); false stops the reading.
+bool ReadOption(Reader& r, const std::string& arg) {
+    std::string name = arg, attachedText;
+    const std::string* attached = nullptr;
+    const size_t equals = arg.find('=');
+    if (arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+        name = arg.substr(0, equals);
+        attachedText = arg.substr(equals + 1);
+        attached = &attachedText;
+    }
+    CommandLine& line = r.Line;
+    auto flag = [&](bool& target) {
+        if (attached) return Fail(r, "option '" + name + "' takes no value");
+        target = true;
+        return true;
+    };
+    std::string value;
+    if (name == "--help" || name == "-h") {
+        line.Mode = RunMode::Help;
+        return false;
+    }
+    if (name == "--version") {
+        line.Mode = RunMode::Version;
+        return false;
+    }
+    if (name == "--fullscreen") return flag(line.FullScreen);
+    if (name == "--append") return flag(line.Append);
+    if (name == "--scale") {
+        if (!TakeValue(r, name, attached, value)) return false;
+        if (!ReadWhole(value, 1, MaxWindowScale, line.Scale))
+            return Fail(r, "--scale wants a whole number from 1 to " + std::to_string(MaxWindowScale) + ", not '" +
+                          value + "'");
+        return true;
+    }
+    if (name == "--mandel") {
+        if (!TakeValue(r, name, attached, value)) return false;
+        if (!ReadWhole(value, 10, 256, line.MandelValue))
+            return Fail(r, "--mandel wants a whole number from 10 to 256, not '" + value + "'");
+        return true;
+    }
+    if (name == "--povray") return TakeValue(r, name, attached, line.PovrayPath);
+    if (name == "--export") {
+        if (!TakeValue(r, name, attached, line.ExportFile)) return false;
+        line.Mode = RunMode::Export;
+        return true;
+    }
+    if (name == "--name") return TakeValue(r, name, attached, line.TextureName);
+    if (name == "-o" || name == "--output") return TakeValue(r, name, attached, line.OutputFile);
+    return Fail(r, "unknown option '" + arg + "'");
+}
+
+// Options that only mean something for --export, and the argument that only the editor takes.
+bool CheckCombination(Reader& r) {
+    CommandLine& line = r.Line;
+    if (line.Mode == RunMode::Export) {
+        if (!line.Target.empty()) return Fail(r, "--export takes no FOLDER or FILE argument");
+        if (line.Append && line.OutputFile.empty()) return Fail(r, "--append needs -o OUT.INC");
+        return true;
+    }
+    if (!line.TextureName.empty()) return Fail(r, "--name works only with --export");
+    if (!line.OutputFile.empty()) return Fail(r, "-o works only with --export");
+    if (line.Append) return Fail(r, "--append works only with --export");
+    if (line.MandelValue != 0) return Fail(r, "--mandel works only with --export");
+    return true;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    Reader r{args, 0, {}};
+    bool optionsEnded = false;
+    while (r.Next < args.size()) {
+        const std::string& arg = args[r.Next++];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            if (!ReadOption(r, arg)) return r.Line;
+            continue;
+        }
+        if (!r.Line.Target.empty()) {
+            Fail(r, "one FOLDER or FILE at most, and '" + arg + "' is a second");
+            return r.Line;
+        }
+        if (arg.empty()) {
+            Fail(r, "the FOLDER or FILE argument is empty");
+            return r.Line;
+        }
+        r.Line.Target = arg;
+    }
+    CheckCombination(r);
+    return r.Line;
+}
+
+std::string UsageText() {
+    return "Usage: velmora [OPTION]... [FOLDER | FILE.VTX | FILE.INC[:TEXTURE]]\n"
+           "  or:  velmora --export FILE.VTX [--name NAME] [--mandel N] [-o OUT.INC [--append]]\n"
+           "Edit a POV-Ray texture in a window, or write a saved texture as a #declare without one.\n"
+           "\n"
+           "With FOLDER the editor starts there (as \"Path\" would); with a file it opens that texture\n"
+           "after the title (as \"Load\" would).\n"
+           "\n"
+           "Editor:\n"
+           "  --fullscreen      start in full screen (F11 or Alt+Enter switches back)\n"
+           "  --scale N         open the window N times 800x600 (1 to 16); without it, the largest\n"
+           "                    whole scale that fits the desktop\n"
+           "  --povray PATH     the POV-Ray program for the preview (as VELMORA_POVRAY)\n"
+           "\n"
+           "Batch, no window and no display needed:\n"
+           "  --export FILE.VTX write the texture's declaration exactly as \"Gen\" would\n"
+           "  --name NAME       the texture name (capitals and digits, up to 40, not starting with\n"
+           "                    a digit); default: the file's base name in capitals\n"
+           "  --mandel N        the iteration count (10 to 256) for the mandel pattern; default: the\n"
+           "                    count saved in the file\n"
+           "  -o, --output OUT.INC  write to OUT.INC (replaced whole, never half-written); default:\n"
+           "                    standard output\n"
+           "  --append          add the declaration to the end of OUT.INC, as \"Append\" does\n"
+           "\n"
+           "  -h, --help        show this help and exit\n"
+           "  --version         show the version and exit\n"
+           "\n"
+           "Exit status: 0 on success, 1 when something fails (one line on standard error),\n"
+           "2 for a command line it does not understand.\n";
+}

@@ -1,0 +1,108 @@
+// start_target.cpp — checks the command line's FOLDER or FILE before the window opens, so a wrong one ends the
+// program with one line and no window.
+#include "shell/start_target.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+
+#include "output/include_reader.h"
+#include "platform/files.h"
+
+namespace {
+
+bool EndsWithNoCase(const std::string& text, const std::string& end) {
+    if (text.size() < end.size()) return false;
+    for (size_t i = 0; i < end.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - end.size() + i])) != end[i]) return false;
+    return true;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// FILE.INC or FILE.INC:TEXTURE, split into the file and the texture name ("" when none is given).
+bool SplitIncludeArgument(const std::string& target, std::string& file, std::string& texture) {
+    const size_t colon = target.rfind(':');
+    if (colon != std::string::npos && EndsWithNoCase(target.substr(0, colon), ".inc")) {
+        file = target.substr(0, colon);
+        texture = target.substr(colon + 1);
+        return true;
+    }
+    file = target;
+    texture.clear();
+    return EndsWithNoCase(target, ".inc");
+}
+
+// One texture of an include file, as "Load" takes it: the only one, or the one named.
+bool ReadIncludeArgument(const std::string& target, const std::string& path, const std::string& name,
+                         TextureSnapshot& texture, std::string& error) {
+    if (IsFolder(path)) {
+        error = path + ": is a folder, not an include file";
+        return false;
+    }
+    std::string text;
+    const FileResult read =
+        RegularFileExists(path) ? ReadWholeFile(path, MaxIncludeFileBytes, text) : FileResult::NotFound;
+    std::vector<IncludeTexture> textures;
+    if (read == FileResult::NotFound) error = path + ": no such file";
+    else if (read == FileResult::Failed) error = path + ": cannot read it";
+    else if (read != FileResult::Ok || !ParseIncludeFile(text, textures)) error = path + ": not a texture include file";
+    if (!error.empty()) return false;
+    if (name.empty() && textures.size() > 1) {
+        error = target + ": holds " + std::to_string(textures.size()) + " textures; name one as " + path + ":NAME";
+        return false;
+    }
+    const IncludeTexture* chosen = name.empty() ? &textures.front() : FindIncludeTexture(textures, name);
+    if (!chosen) {
+        error = target + ": no texture of that name";
+        return false;
+    }
+    texture = chosen->Texture;
+    return true;
+}
+
+}  // namespace
+
+bool ReadTextureArgument(const std::string& path, TextureSnapshot& texture, std::string& error) {
+    if (IsFolder(path)) {
+        error = path + ": is a folder, not a texture file";
+        return false;
+    }
+    std::string text;
+    const FileResult read =
+        RegularFileExists(path) ? ReadWholeFile(path, MaxTextureFileBytes, text) : FileResult::NotFound;
+    if (read == FileResult::NotFound) {
+        error = path + ": no such file";
+        return false;
+    }
+    if (read == FileResult::Failed) {
+        error = path + ": cannot read it";
+        return false;
+    }
+    if (read == FileResult::TooLarge || !ParseTextureFile(text, texture)) {
+        error = path + ": not a Velmora texture file";
+        return false;
+    }
+    return true;
+}
+
+bool PrepareStart(const std::string& target, StartRequest& start, std::string& error) {
+    start = StartRequest{};
+    if (target.empty()) return true;
+    if (IsFolder(target)) {
+        if (ChangeFolder(target)) return true;
+        error = target + ": cannot enter this folder";
+        return false;
+    }
+    std::string includeFile, textureName;
+    if (SplitIncludeArgument(target, includeFile, textureName)) {
+        if (!ReadIncludeArgument(target, includeFile, textureName, start.Texture, error)) return false;
+    } else if (!ReadTextureArgument(target, start.Texture, error)) {
+        return false;
+    }
+    start.HasTexture = true;
+    return true;
+}

@@ -1,0 +1,117 @@
+// command_line_test.cpp — the built program started as a user starts it: help, version, wrong command lines,
+// wrong arguments and a machine without a display.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "cli/run_program.h"
+#include "support/harness.h"
+#include "version.h"
+
+namespace {
+
+int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+TEST(CommandLine, HelpAndVersionGoToStandardOutputAndExitZero) {
+    const ProgramRun help = RunProgram({"--help"});
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_EQ(help.Out.rfind("Usage: velmora [OPTION]... [FOLDER | FILE.VTX | FILE.INC[:TEXTURE]]\n", 0), 0u) << help.Out;
+    for (const char* option : {"--fullscreen", "--scale N", "--povray PATH", "--export FILE.VTX", "--name NAME",
+                               "-o, --output OUT.INC", "--append", "--mandel N", "--version"})
+        EXPECT_NE(help.Out.find(option), std::string::npos) << option;
+    EXPECT_EQ(help.Err, "");
+    EXPECT_EQ(RunProgram({"-h"}).Out, help.Out);
+    // Help takes effect where it stands, before a later mistake is seen.
+    EXPECT_EQ(RunProgram({"--help", "--no-such"}).ExitCode, 0);
+
+    const ProgramRun version = RunProgram({"--version"});
+    EXPECT_EQ(version.ExitCode, 0);
+    EXPECT_EQ(version.Out, std::string("velmora ") + VelmoraVersion + "\n");
+    EXPECT_TRUE(std::regex_match(version.Out, std::regex("velmora [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.Out;
+    EXPECT_EQ(version.Err, "");
+}
+
+struct UsageCase {
+    std::vector<std::string> Args;
+    std::string Line;  // the first line on standard error
+};
+
+TEST(CommandLine, AMistakeInTheCommandLineGivesOneLineAHintAndExitTwo) {
+    const UsageCase cases[] = {
+        {{"--frobnicate"}, "velmora: unknown option '--frobnicate'"},
+        {{"-x"}, "velmora: unknown option '-x'"},
+        {{"--scale"}, "velmora: option '--scale' needs a value"},
+        {{"--scale", "0"}, "velmora: --scale wants a whole number from 1 to 16, not '0'"},
+        {{"--scale=2.5"}, "velmora: --scale wants a whole number from 1 to 16, not '2.5'"},
+        {{"--scale", "17"}, "velmora: --scale wants a whole number from 1 to 16, not '17'"},
+        {{"--scale", "-1"}, "velmora: --scale wants a whole number from 1 to 16, not '-1'"},
+        {{"--fullscreen=yes"}, "velmora: option '--fullscreen' takes no value"},
+        {{"--povray="}, "velmora: option '--povray' needs a value"},
+        {{"a", "b"}, "velmora: one FOLDER or FILE at most, and 'b' is a second"},
+        {{"--name", "STONE"}, "velmora: --name works only with --export"},
+        {{"-o", "OUT.INC"}, "velmora: -o works only with --export"},
+        {{"--export", "A.VTX", "--append"}, "velmora: --append needs -o OUT.INC"},
+        {{"--export", "A.VTX", "B.VTX"}, "velmora: --export takes no FOLDER or FILE argument"},
+        {{"--export", "A.VTX", "--mandel", "300"}, "velmora: --mandel wants a whole number from 10 to 256, not '300'"},
+    };
+    for (const UsageCase& c : cases) {
+        const ProgramRun run = RunProgram(c.Args);
+        EXPECT_EQ(run.ExitCode, 2) << c.Line;
+        EXPECT_EQ(run.Err, c.Line + "\nTry 'velmora --help' for more information.\n");
+        EXPECT_EQ(run.Out, "");
+    }
+}
+
+// Started where there is no display (no DISPLAY, no SDL variable): one line and exit 1, never a wait unseen.
+TEST(CommandLine, WithoutADisplayTheEditorSaysSoAndExitsOne) {
+    const ProgramRun run = RunProgram({});
+    ASSERT_FALSE(run.TimedOut) << "the program waited with no window";
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(LineCount(run.Err), 1) << run.Err;
+    EXPECT_NE(run.Err.find("needs a graphical display"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Out, "");
+}
+
+// A good argument gets as far as the display, a bad one stops before it with its own line.
+TEST(CommandLine, TheArgumentIsCheckedBeforeAnyWindow) {
+    TempFolder folder;
+    std::ofstream("NOTE.VTX") << "{\"Format\": \"something else\"}";
+    std::ofstream("GOOD.VTX") << ReadFileBytes(VELMORA_SOURCE_DIR "/fuzz/corpus/checker.vtx");
+    std::filesystem::create_directory("textures");
+    std::ofstream("NOTE.INC") << "#declare ROCK = texture { pigment { rgb 1 } }\n";
+    ASSERT_EQ(RunProgram({"--export", "GOOD.VTX", "--name", "ROCK", "-o", "ONE.INC"}).ExitCode, 0);
+    ASSERT_EQ(RunProgram({"--export", "GOOD.VTX", "--name", "ROCK", "-o", "LIB.INC"}).ExitCode, 0);
+    ASSERT_EQ(RunProgram({"--export", "GOOD.VTX", "--name", "SAND", "-o", "LIB.INC", "--append"}).ExitCode, 0);
+    struct Case {
+        std::string Arg;
+        int Exit;
+        std::string Err;
+    };
+    const Case cases[] = {
+        {"MISSING.VTX", 1, "velmora: MISSING.VTX: no such file\n"},
+        {"NOTE.VTX", 1, "velmora: NOTE.VTX: not a Velmora texture file\n"},
+        {"no/such/folder", 1, "velmora: no/such/folder: no such file\n"},
+        {"STONE.INC:ROCK", 1, "velmora: STONE.INC: no such file\n"},
+        {"NOTE.INC", 1, "velmora: NOTE.INC: not a texture include file\n"},
+        {"LIB.INC", 1, "velmora: LIB.INC: holds 2 textures; name one as LIB.INC:NAME\n"},
+        {"LIB.INC:GRAVEL", 1, "velmora: LIB.INC:GRAVEL: no texture of that name\n"},
+        {"LIB.INC:sand", 1, ""},
+        {"ONE.INC", 1, ""},
+        {"GOOD.VTX", 1, ""},
+        {"textures", 1, ""},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = RunProgram({c.Arg});
+        ASSERT_FALSE(run.TimedOut) << c.Arg;
+        EXPECT_EQ(run.ExitCode, c.Exit) << c.Arg;
+        if (!c.Err.empty())
+            EXPECT_EQ(run.Err, c.Err);
+        else
+            EXPECT_NE(run.Err.find("needs a graphical display"), std::string::npos) << c.Arg << ": " << run.Err;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// export_test.cpp — velmora --export run as a user runs it: the bytes "Gen" writes, files, failures.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "cli/run_program.h"
+#include "editor/patterns.h"
+#include "support/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Corpus(const std::string& name) { return ReadFileBytes(VELMORA_SOURCE_DIR "/fuzz/corpus/" + name); }
+
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// The include file a user gets by loading NAME.VTX in the editor and pressing "Gen" (file and texture NAME).
+std::string GeneratedByTheEditor(const std::string& name, bool mandel) {
+    Script script;
+    script.Enter().ClickButton("Load").Type(name + "\r");
+    script.ClickButton("Gen").Type(name + "\r").Type(name + "\r");
+    if (mandel) script.Type("100\r");
+    script.Idle();
+    const HeadlessResult r = RunVelmora(script);
+    EXPECT_TRUE(r.Stopped) << r.StopReason;
+    return ReadFileBytes(name + ".INC");
+}
+
+TEST(Export, WritesTheBytesGenWritesToStandardOutput) {
+    TempFolder folder;
+    const std::pair<const char*, bool> textures[] = {
+        {"default.vtx", false}, {"checker.vtx", false}, {"hexagon.vtx", false}, {"mandel.vtx", true},
+        {"compact.vtx", false}};
+    for (const auto& [file, mandel] : textures) {
+        std::string name = fs::path(file).stem().string();
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        WriteText(name + ".VTX", Corpus(file));
+        const std::string expected = GeneratedByTheEditor(name, mandel);
+        ASSERT_NE(expected, "") << file;
+
+        const ProgramRun run = RunProgram({"--export", name + ".VTX"});
+        EXPECT_EQ(run.ExitCode, 0) << file << ": " << run.Err;
+        EXPECT_EQ(run.Out, expected) << file;
+        EXPECT_EQ(run.Err, "");
+    }
+}
+
+TEST(Export, NameAndOutputFileAndAppend) {
+    TempFolder folder;
+    WriteText("stone.vtx", Corpus("checker.vtx"));
+    const ProgramRun one = RunProgram({"--export", "stone.vtx"});
+    ASSERT_EQ(one.ExitCode, 0) << one.Err;
+    EXPECT_EQ(one.Out.substr(0, 22), "\r\n\r\n#declare STONE =\r\n");
+
+    // --name is taken in capitals, as the field turns typed letters.
+    const ProgramRun named = RunProgram({"--export", "stone.vtx", "--name", "rock2", "-o", "LIB.INC"});
+    ASSERT_EQ(named.ExitCode, 0) << named.Err;
+    EXPECT_EQ(named.Out, "");
+    const std::string rock = ReadFileBytes("LIB.INC");
+    EXPECT_EQ(rock.substr(0, 22), "\r\n\r\n#declare ROCK2 =\r\n");
+
+    const ProgramRun appended = RunProgram({"--export=stone.vtx", "--append", "--output=LIB.INC"});
+    ASSERT_EQ(appended.ExitCode, 0) << appended.Err;
+    EXPECT_EQ(ReadFileBytes("LIB.INC"), rock + one.Out);
+
+    // Without --append the file is replaced whole; an absent file is simply created by --append.
+    ASSERT_EQ(RunProgram({"--export", "stone.vtx", "-o", "LIB.INC"}).ExitCode, 0);
+    EXPECT_EQ(ReadFileBytes("LIB.INC"), one.Out);
+    ASSERT_EQ(RunProgram({"--export", "stone.vtx", "-o", "NEW.INC", "--append"}).ExitCode, 0);
+    EXPECT_EQ(ReadFileBytes("NEW.INC"), one.Out);
+}
+
+TEST(Export, MandelCountFromTheFileOrTheCommandLine) {
+    TempFolder folder;
+    std::string mandel = Corpus("mandel.vtx");
+    const size_t at = mandel.find("\"MandelValue\": 100");
+    ASSERT_NE(at, std::string::npos);
+    WriteText("M.VTX", mandel);
+    EXPECT_NE(RunProgram({"--export", "M.VTX"}).Out.find("  {mandel\r\n        100\r\n"), std::string::npos);
+    EXPECT_NE(RunProgram({"--export", "M.VTX", "--mandel", "010"}).Out.find("  {mandel\r\n         10\r\n"),
+              std::string::npos);
+
+    // A mandel texture never generated has no count; "Gen" would ask, the batch says how to give one.
+    mandel.replace(at, 18, "\"MandelValue\": 0");
+    WriteText("M0.VTX", mandel);
+    const ProgramRun none = RunProgram({"--export", "M0.VTX"});
+    EXPECT_EQ(none.ExitCode, 1);
+    EXPECT_EQ(none.Err, "velmora: M0.VTX: the mandel pattern needs an iteration count: add --mandel N (10-256)\n");
+    EXPECT_EQ(none.Out, "");
+    EXPECT_NE(RunProgram({"--export", "M0.VTX", "--mandel", "256"}).Out.find("        256\r\n"), std::string::npos);
+}
+
+TEST(Export, FailuresSayWhyAndLeaveNothingBehind) {
+    TempFolder folder;
+    WriteText("stone.vtx", Corpus("checker.vtx"));
+    WriteText("my-stone.vtx", Corpus("checker.vtx"));
+    WriteText("JUNK.VTX", "not json");
+    std::string two = Corpus("compact.vtx");  // ripples 1.0; bumps too makes two normals
+    two.replace(two.find("\"Bump\":0.0"), 10, "\"Bump\":0.5");
+    WriteText("TWO.VTX", two);
+    WriteText("KEEP.INC", "old\r\n");
+    fs::create_directory("folder.inc");
+    fs::create_directory("shelf");
+
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Err;
+    };
+    const Case cases[] = {
+        {{"--export", "NONE.VTX"}, "velmora: NONE.VTX: no such file\n"},
+        {{"--export", "JUNK.VTX", "-o", "KEEP.INC"}, "velmora: JUNK.VTX: not a Velmora texture file\n"},
+        {{"--export", "shelf"}, "velmora: shelf: is a folder, not a texture file\n"},
+        {{"--export", "TWO.VTX", "-o", "KEEP.INC"}, "velmora: TWO.VTX: Only one Normal allowed!\n"},
+        {{"--export", "my-stone.vtx"},
+         "velmora: 'MY-STONE' is not a texture name: capitals and digits, up to 40, not starting with a digit "
+         "(choose one with --name)\n"},
+        {{"--export", "stone.vtx", "--name", "9LIVES"},
+         "velmora: '9LIVES' is not a texture name: capitals and digits, up to 40, not starting with a digit "
+         "(choose one with --name)\n"},
+        {{"--export", "stone.vtx", "--name", std::string(41, 'A')},
+         "velmora: '" + std::string(41, 'A') +
+             "' is not a texture name: capitals and digits, up to 40, not starting with a digit (choose one with "
+             "--name)\n"},
+        {{"--export", "stone.vtx", "-o", "folder.inc"}, "velmora: cannot write folder.inc\n"},
+        {{"--export", "stone.vtx", "-o", "no/such/OUT.INC"}, "velmora: cannot write no/such/OUT.INC\n"},
+        {{"--export", "stone.vtx", "-o", "./stone.vtx", "--append"},
+         "velmora: ./stone.vtx: is the texture file itself; choose another output\n"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = RunProgram(c.Args);
+        EXPECT_EQ(run.ExitCode, 1) << c.Err;
+        EXPECT_EQ(run.Err, c.Err);
+        EXPECT_EQ(run.Out, "");
+    }
+    EXPECT_EQ(ReadFileBytes("KEEP.INC"), "old\r\n");
+    EXPECT_EQ(ReadFileBytes("stone.vtx"), Corpus("checker.vtx"));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(".")) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"JUNK.VTX", "KEEP.INC", "TWO.VTX", "folder.inc", "my-stone.vtx",
+                                              "shelf", "stone.vtx"}));
+}
+
+TEST(Export, AFullStandardOutputIsAFailure) {
+    TempFolder folder;
+    WriteText("stone.vtx", Corpus("checker.vtx"));
+    const ProgramRun run = RunProgramToFile({"--export", "stone.vtx"}, "/dev/full");
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err, "velmora: cannot write to standard output\n");
+}
+
+}  // namespace

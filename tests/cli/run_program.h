@@ -1,0 +1,20 @@
+// run_program.h — runs the built velmora as a user's shell would: arguments, a plain environment, a folder.
+#pragma once
+#include <string>
+#include <vector>
+
+struct ProgramRun {
+    int ExitCode = -1;      // -1 when it did not exit normally
+    bool TimedOut = false;  // still running after the generous limit, then killed
+    std::string Out, Err;
+};
+
+// The environment of a login without a display: PATH, HOME, a private XDG_RUNTIME_DIR, the sanitizer options;
+// no DISPLAY, WAYLAND_DISPLAY or SDL_* variable.
+std::vector<std::string> PlainEnvironment();
+
+// Runs the program with args in folder ("" : the current one), standard input empty, env as given.
+ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& folder = "",
+                      const std::vector<std::string>& env = PlainEnvironment());
+// The same with standard output going to an existing file (such as /dev/full) instead of being captured.
+ProgramRun RunProgramToFile(const std::vector<std::string>& args, const std::string& stdoutPath);

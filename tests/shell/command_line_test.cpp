@@ -1,0 +1,38 @@
+#include "shell/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What a good command line leaves in the record; the mistakes are run through the built program in tests/cli.
+TEST(ParseCommandLine, OptionsAndTheArgumentLandInTheRecord) {
+    CommandLine line = ParseCommandLine({"--fullscreen", "--scale", "3", "--povray=/opt/povray/bin/povray", "scenes"});
+    EXPECT_EQ(line.Mode, RunMode::Editor);
+    EXPECT_TRUE(line.FullScreen);
+    EXPECT_EQ(line.Scale, 3);
+    EXPECT_EQ(line.PovrayPath, "/opt/povray/bin/povray");
+    EXPECT_EQ(line.Target, "scenes");
+
+    line = ParseCommandLine({"--scale=16", "--", "-odd name.VTX"});
+    EXPECT_EQ(line.Mode, RunMode::Editor);
+    EXPECT_EQ(line.Scale, 16);
+    EXPECT_EQ(line.Target, "-odd name.VTX");
+
+    line = ParseCommandLine({"STONE.INC:ROCK"});
+    EXPECT_EQ(line.Target, "STONE.INC:ROCK");
+
+    line = ParseCommandLine({"-o", "LIB.INC", "--export", "A.VTX", "--name", "ROCK", "--mandel", "010", "--append",
+                             "--povray", "povray"});
+    EXPECT_EQ(line.Mode, RunMode::Export);
+    EXPECT_EQ(line.ExportFile, "A.VTX");
+    EXPECT_EQ(line.OutputFile, "LIB.INC");
+    EXPECT_EQ(line.TextureName, "ROCK");
+    EXPECT_EQ(line.MandelValue, 10);
+    EXPECT_TRUE(line.Append);
+
+    EXPECT_EQ(ParseCommandLine({}).Mode, RunMode::Editor);
+    EXPECT_EQ(ParseCommandLine({"--version", "--scale", "x"}).Mode, RunMode::Version);
+    EXPECT_EQ(ParseCommandLine({"--scale", "x", "--version"}).Mode, RunMode::UsageError);
+}
+
+}  // namespace
