@@ -5,11 +5,27 @@
 #include <deque>
 
 #include "platform/backend.h"
+#include "platform/process.h"
 
 std::vector<std::string> ConsoleLines;
+bool BackgroundWorkPending = false;
 
 namespace {
 std::deque<uint8_t> KeyQueue;
+void (*IdleHook)() = nullptr;
+bool InIdleHook = false;
+}  // namespace
+
+void SetIdleHook(void (*hook)()) { IdleHook = hook; }
+
+void RunIdleHook() {
+    // The hook may itself wait; it is never entered twice.
+    if (!IdleHook || InIdleHook) return;
+    struct Guard {
+        Guard() { InIdleHook = true; }
+        ~Guard() { InIdleHook = false; }
+    } guard;
+    IdleHook();
 }
 
 int ReadKey() {
@@ -41,4 +57,7 @@ void WriteConsoleLine(const std::string& line) {
     std::fflush(stderr);
 }
 
-void ExitProcess(int code) { BackendExit(code); }
+void ExitProcess(int code) {
+    EndAllProcesses();
+    BackendExit(code);
+}

@@ -2,6 +2,7 @@
 #include "editor/dispatch.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
+#include "preview/preview.h"
 #include "shell/mouse.h"
 
 bool QuitRequested = false;
@@ -24,6 +25,7 @@ void PointerStep() {
     DrawPointer(PointerX, PointerY);
     Delay(2);
     DrawPointer(PointerX, PointerY);
+    PollPreview();
     GetPress(0, LastPress);
 }
 

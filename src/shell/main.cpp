@@ -1,4 +1,8 @@
 // main.cpp — program entry: no arguments, no configuration.
+#include "preview/preview.h"
 #include "shell/startup.h"
 
-int main() { RunVelmora(); }
+int main() {
+    PreviewEnabled = true;
+    RunVelmora();
+}

@@ -10,6 +10,7 @@
 #include "platform/mouse_driver.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "preview/preview.h"
 #include "shell/layouts.h"
 #include "shell/mouse.h"
 #include "toolkit/drawing.h"
@@ -113,7 +114,9 @@ void RunVelmora() {
     ShowScreen("Main", true);
     DrawSwatches();
     NewTexture();
+    StartPreview();
     EventLoop();
+    StopPreview();
 
     SetWriteMode(CopyPut);
     ShowScreen("Closer", true);

@@ -21,6 +21,7 @@ struct HeadlessStep {
     std::function<HeadlessPoint()> Where;  // Mouse: resolves a single press when consumed (e.g. by caption)
     bool WhileBusy = false;                // Mouse: lands during whichever input wait comes next
     int RightButton = 0;                   // Mouse: right presses (never counted by the driver)
+    std::function<void()> Before;          // runs when the step is taken, before it acts (e.g. wait for a render)
 };
 
 struct HeadlessState {
