@@ -170,7 +170,8 @@ void DrawChanges() {
 }  // namespace
 
 void StartPreview() {
-    if (!PreviewEnabled || Preview.Running) return;
+    if (!PreviewEnabled) return;
+    StopPreview();
     const uint32_t timeout = Preview.TimeoutMs;
     Preview = PreviewState{};
     Preview.TimeoutMs = timeout;

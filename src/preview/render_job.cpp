@@ -124,7 +124,7 @@ void PollRenderJob(RenderJob& job) {
 void CancelRenderJob(RenderJob& job) {
     if (job.Process) EndProcess(job.Process);
     job.Process = 0;
-    job.State = JobState::Idle;
+    if (job.State == JobState::Running) job.State = JobState::Idle;
 }
 
 std::string FirstErrorLine(const std::string& messages) {

@@ -39,7 +39,7 @@ bool WritePreviewIni(const std::string& folder);
 void StartRenderJob(RenderJob& job, const RenderSpec& spec);
 // Called on every poll while Running: takes a complete image, a failure or a timeout; never waits.
 void PollRenderJob(RenderJob& job);
-// Ends a running job and forgets it (Idle); nothing of it is shown.
+// Ends the job's process; a running job becomes Idle and nothing of it is shown.
 void CancelRenderJob(RenderJob& job);
 // The first line of POV-Ray's messages that reports an error, with its wrapped continuation, without the
 // "File '...' line n:" prefix that names our own files; "" when there is none.

@@ -38,7 +38,7 @@ std::string PreviewSceneText(PreviewShape shape, PreviewBackdrop backdrop) {
         "global_settings { assumed_gamma 1.0 max_trace_level 6 }\n"
         "#include \"texture.inc\"\n"
         "#declare RoundedCube = superellipsoid { <0.2, 0.2> texture { VELMORA_PREVIEW }\n"
-        "  scale 0.82 rotate <0, 35, 0> translate <0, -0.18, 0> }\n";
+        "  scale 0.74 rotate <0, 35, 0> translate <0, -0.255, 0> }\n";
     s += wide ? "camera { location <0, 1.5, -5.6> look_at <0, -0.1, 0> right x*image_width/image_height up y angle 48 }\n"
               : "camera { location <0, 1.2, -4.2> look_at <0, -0.1, 0> right x*image_width/image_height up y angle 33 }\n";
     s += "sky_sphere { pigment { gradient y color_map { [0 color rgb <0.86, 0.9, 1>] [0.4 color rgb <0.3, 0.5, 0.9>] } } }\n"
@@ -47,7 +47,7 @@ std::string PreviewSceneText(PreviewShape shape, PreviewBackdrop backdrop) {
          "light_source { <3, 5, 7> color rgb 0.6 shadowless }\n"
          "plane { y, -1 pigment { checker color rgb 0.9 color rgb 0.3 scale 0.5 } finish { diffuse 0.8 ambient 0.1 } }\n";
     if (backdrop == PreviewBackdrop::Wall)
-        s += "box { <-30, -1, 2.5>, <30, 1.25, 2.6>\n"
+        s += "box { <-30, -1, 2.5>, <30, 1.6, 2.6>\n"
              "  pigment { checker color rgb <0.9, 0.86, 0.75> color rgb <0.5, 0.42, 0.35> scale 0.5 }\n"
              "  finish { diffuse 0.8 ambient 0.15 } }\n";
     s += ShapeText(shape);
