@@ -1,0 +1,229 @@
+// preview_standin_test.cpp — a stand-in renderer (a small shell script) stages what a real POV-Ray cannot on
+// demand: missing, slow, failing, a truncated image, never exiting, lingering after its image. Each time the
+// editor goes on, the status line says what happened, and no child or folder is left behind.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <set>
+#include <sstream>
+
+#include "preview/preview_fixture.h"
+#include "platform/system.h"
+
+namespace {
+
+// Renders a flat grey picture, or misbehaves as the file "mode" in its folder says. Each run notes its process
+// id (its group's too) and keeps the texture it was given.
+const char* const StandIn = R"SH(#!/bin/sh
+dir="$VELMORA_STANDIN_DIR"
+echo $$ >> "$dir/pids"
+cp texture.inc "$dir/last.inc"
+for a; do case "$a" in +WT*) ;; +O*) out="${a#+O}";; +W*) w="${a#+W}";; +H*) h="${a#+H}";; esac; done
+image() { printf 'P6\n%s %s\n255\n' "$w" "$h" > "$out.part"; head -c $(( $1 )) /dev/zero | tr '\0' "$2" >> "$out.part"; mv "$out.part" "$out"; }
+case "$(cat "$dir/mode")" in
+  dark) image 'w*h*3' '\100' ;;
+  linger) image 'w*h*3' '\200'; sleep 60 ;;
+  fail) echo "File 'texture.inc' line 7: Parse Error: Expected 'texture', undeclared identifier 'BAD' found" >&2
+        echo " instead" >&2; echo "Fatal error in parser: Cannot parse input." >&2; exit 1 ;;
+  truncated) image 'w*h' '\200' ;;
+  slow) sleep 60; image 'w*h*3' '\200' ;;
+  hang) trap '' TERM INT HUP; while :; do sleep 1; done ;;
+  *) image 'w*h*3' '\200' ;;
+esac
+)SH";
+
+class PreviewStandInTest : public PreviewTest {
+protected:
+    void SetUp() override {
+        PreviewTest::SetUp();
+        standIn_ = folder_ + "/povray-standin";
+        std::ofstream(standIn_) << StandIn;
+        chmod(standIn_.c_str(), 0755);
+        RendererPath = standIn_;
+        setenv("VELMORA_STANDIN_DIR", folder_.c_str(), 1);
+        SetMode("grey");
+    }
+    void TearDown() override {
+        unsetenv("VELMORA_STANDIN_DIR");
+        PreviewTest::TearDown();
+        // Every stand-in ran in a group of its own; none of those groups has a member left.
+        for (int pid : StandInPids()) EXPECT_TRUE(kill(-pid, 0) == -1 && errno == ESRCH) << pid;
+    }
+    void SetMode(const std::string& mode) const { std::ofstream(folder_ + "/mode") << mode << "\n"; }
+    std::set<int> StandInPids() const {
+        std::ifstream in(folder_ + "/pids");
+        std::set<int> pids;
+        for (int pid; in >> pid;) pids.insert(pid);
+        return pids;
+    }
+    std::string standIn_;
+};
+
+// The thumbnails' pixels, to see that they stay after a failure.
+std::vector<uint8_t> ThumbnailPixels() {
+    std::vector<uint8_t> pixels;
+    for (int k = 0; k < 2; ++k)
+        for (int y = 0; y < ThumbnailSize; ++y)
+            pixels.insert(pixels.end(), &Pixels[ThumbnailY + y][ThumbnailX[k]],
+                          &Pixels[ThumbnailY + y][ThumbnailX[k]] + ThumbnailSize);
+    return pixels;
+}
+
+struct Misbehaviour {
+    const char* Mode;  // nullptr: the renderer is missing
+    uint32_t TimeoutMs;
+    const char* Status;
+};
+
+class PreviewFailureTest : public PreviewStandInTest, public ::testing::WithParamInterface<Misbehaviour> {};
+
+TEST_P(PreviewFailureTest, EditorGoesOnSaysWhyAndKeepsTheLastGoodPictures) {
+    const Misbehaviour m = GetParam();
+    std::vector<uint8_t> good, afterFailure;
+    std::string grey, status;
+    int children = -1;
+    Script s;
+    s.Enter().WaitForPreview().Do([&] {
+        good = ThumbnailPixels();
+        grey = Preview.DrawnStatus;
+        Preview.TimeoutMs = m.TimeoutMs;
+        if (m.Mode) SetMode(m.Mode);
+        else RendererPath = "/nonexistent/povray";
+        TextureParams.Diff = 0.9;
+    });
+    s.WaitForPreview().Idle().Do([&] {
+        afterFailure = ThumbnailPixels();
+        status = Preview.DrawnStatus;
+        children = LiveProcessCount();
+        SaveScreen(std::string("preview-status-") + (m.Mode ? m.Mode : "missing"));
+    });
+    // Editing goes on: a value typed after the failure reaches its field.
+    s.ClickButton("Ambient").Type("0.3\r").Idle();
+    const HeadlessResult r = RunVelmora(s);
+    ASSERT_TRUE(r.Stopped) << r.StopReason;
+    EXPECT_EQ(grey, "");
+    EXPECT_EQ(status, m.Status);
+    EXPECT_EQ(afterFailure, good) << "the last good thumbnails must stay";
+    EXPECT_EQ(children, 0) << "a failed render leaves no child running";
+    EXPECT_EQ(TextureParams.Ambi, 0.3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StandIn, PreviewFailureTest,
+    ::testing::Values(Misbehaviour{nullptr, 5000, "POV-Ray not found"},
+                      Misbehaviour{"slow", 300, "Too slow to preview"},
+                      Misbehaviour{"hang", 300, "Too slow to preview"},
+                      Misbehaviour{"fail", 5000,
+                                   "Render failed: Parse Error: Expected 'texture', undeclared identifier 'BAD' found "
+                                   "instead"},
+                      Misbehaviour{"truncated", 5000, "Render failed: incomplete image"}),
+    [](const auto& info) { return std::string(info.param.Mode ? info.param.Mode : "missing"); });
+
+// Like POV-Ray, the stand-in writes its image long before it exits: the picture is taken at once and the
+// process ended, well within the time limit.
+TEST_F(PreviewStandInTest, ImageIsTakenAsSoonAsCompleteAndTheLingeringProcessEnded) {
+    SetMode("linger");
+    Preview.TimeoutMs = 20000;
+    Script s;
+    s.Enter().WaitForPreview().Idle();
+    const HeadlessResult r = RunVelmora(s);
+    ASSERT_TRUE(r.Stopped) << r.StopReason;
+    EXPECT_EQ(Preview.DrawnStatus, "");
+    EXPECT_EQ(Preview.RendersShown, 1u);
+    EXPECT_EQ(LiveProcessCount(), 0);
+    EXPECT_TRUE(NoChildProcesses());
+}
+
+TEST_F(PreviewStandInTest, TwoNormalsAreNotRenderedAndTheStatusSaysSo) {
+    uint32_t started = 0;
+    Script s;
+    s.Enter().WaitForPreview().Do([&] {
+        started = Preview.RendersStarted;
+        TextureParams.Bump = 0.5, TextureParams.Dent = 0.5;
+    });
+    s.WaitForPreview().Idle();
+    const HeadlessResult r = RunVelmora(s);
+    ASSERT_TRUE(r.Stopped) << r.StopReason;
+    EXPECT_EQ(Preview.DrawnStatus, "Only one Normal allowed!");
+    EXPECT_EQ(Preview.RendersStarted, started);
+}
+
+// The texture reaches the renderer through the declaration writer under the preview's name; an out-of-range
+// mandel count is rendered as 50 and left as it is.
+TEST_F(PreviewStandInTest, RendererGetsTheWritersTextWithAUsableMandelCount) {
+    Script s;
+    s.Enter().Do([] { PatternIndex = MandelPattern; MandelValue = 7; }).WaitForPreview();
+    const HeadlessResult r = RunVelmora(s);
+    ASSERT_TRUE(r.Stopped) << r.StopReason;
+    EXPECT_EQ(MandelValue, 7);
+    const std::string given = ReadFileBytes(folder_ + "/last.inc");
+    EXPECT_NE(given.find("#declare VELMORA_PREVIEW =\r\n"), std::string::npos);
+    EXPECT_NE(given.find("  {mandel\r\n         50\r\n"), std::string::npos) << given;
+}
+
+// While a prompt waits for keys, a render that was due is finished and drawn.
+TEST_F(PreviewStandInTest, ThumbnailsUpdateWhileAPromptWaitsForKeys) {
+    uint32_t shownBefore = 0, shownWhilePrompting = 0;
+    Script s;
+    s.Enter().WaitForPreview().Do([&] {
+        shownBefore = Preview.RendersShown;
+        SetMode("dark");
+        TextureParams.Phon = 0.5;
+    });
+    s.ClickButton("Ambient");
+    HeadlessStep wait;
+    wait.Code = '0';
+    wait.Before = SettlePreview;
+    s.Steps.push_back(wait);
+    HeadlessStep look;
+    look.Code = '\r';
+    look.Before = [&] { shownWhilePrompting = Preview.RendersShown; };
+    s.Steps.push_back(look);
+    s.Idle();
+    const HeadlessResult r = RunVelmora(s);
+    ASSERT_TRUE(r.Stopped) << r.StopReason;
+    EXPECT_EQ(shownWhilePrompting, shownBefore + 1);
+    EXPECT_EQ(Pixels[ThumbnailY + 50][ThumbnailX[0] + 50], Pixels[ThumbnailY][ThumbnailX[1]]);
+    int rgb[3];
+    ShownColor(Pixels[ThumbnailY + 50][ThumbnailX[0] + 50], rgb);
+    EXPECT_EQ(rgb[0], 0x40);  // 64 is a 6-bit level exactly
+}
+
+struct ExitPath {
+    const char* Name;
+    bool Quit;  // through "Quit" and the closing screen; else a fatal ExitProcess
+    int Code;
+};
+
+class PreviewExitTest : public PreviewStandInTest, public ::testing::WithParamInterface<ExitPath> {};
+
+// However the program ends while a render runs, the child is ended and the folder removed.
+TEST_P(PreviewExitTest, EndingTheProgramEndsTheRenderAndRemovesTheFolder) {
+    SetMode("hang");
+    Preview.TimeoutMs = 60000;
+    std::string folder;
+    int running = 0;
+    Script s;
+    s.Enter().Idle().Do([&] {
+        folder = Preview.Folder;
+        running = LiveProcessCount();
+    });
+    if (GetParam().Quit) s.ClickButton("Quit").Enter();
+    else s.Do([] { ExitProcess(GetParam().Code); });
+    const HeadlessResult r = RunVelmora(s);
+    ASSERT_TRUE(r.Exited) << r.StopReason;
+    EXPECT_EQ(r.ExitCode, GetParam().Code);
+    ASSERT_FALSE(folder.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_EQ(LiveProcessCount(), 0);
+    EXPECT_TRUE(NoChildProcesses());
+    EXPECT_EQ(running, 2) << "both renders were under way when the program ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(Exits, PreviewExitTest,
+                         ::testing::Values(ExitPath{"Quit", true, 0}, ExitPath{"Fatal", false, 1}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
