@@ -14,6 +14,7 @@
 #include "platform/system.h"
 #include "platform/text.h"
 #include "preview/scene.h"
+#include "toolkit/drawing.h"
 
 bool PreviewEnabled = false;
 PreviewState Preview;
@@ -121,12 +122,27 @@ void DrawFrame(int x, int y) {
     FillBar(x + ThumbnailSize, y - 1, x + ThumbnailSize, y + ThumbnailSize);
 }
 
-// The longest start of text that fits the status line, marked with "..." when cut.
-std::string FitStatus(const std::string& text, int width) {
+// The longest start of text that fits the width, marked with "..." when cut.
+std::string FitWidth(const std::string& text, int width) {
     if (TextWidth(text) <= width) return text;
     std::string cut = text;
     while (!cut.empty() && TextWidth(cut + "...") > width) cut.pop_back();
     return cut + "...";
+}
+
+// A long message (POV-Ray's error) goes on over a second line, broken at a blank; what is left over is cut.
+void SplitStatus(const std::string& text, int width, std::string& first, std::string& second) {
+    first = text, second.clear();
+    if (TextWidth(text) <= width) return;
+    size_t split = text.rfind(' ');
+    while (split != std::string::npos && split > 0 && TextWidth(text.substr(0, split)) > width)
+        split = text.rfind(' ', split - 1);
+    if (split == std::string::npos || split == 0) {
+        first = FitWidth(text, width);
+        return;
+    }
+    first = text.substr(0, split);
+    second = FitWidth(text.substr(split + 1), width);
 }
 
 void DrawStatus() {
@@ -135,9 +151,15 @@ void DrawStatus() {
     FillBar(StatusX1, StatusY1, StatusX2, StatusY2);
     SetColor(0);
     SetWriteMode(CopyPut);
-    SetTextStyle(2, 0, 1);
+    // One size for every message: the one at which "Rendering..." fills a line's height.
+    const int lineHeight = (StatusY2 - StatusY1 + 1) / 2;
+    SetTextStyle(2, 0, FitTextSize(1, StatusX1, StatusY1, StatusX2, StatusY1 + lineHeight, 2, "Rendering..."));
     SetTextJustify(CenterText, VCenterText);
-    OutTextXY((StatusX1 + StatusX2) / 2, (StatusY1 + StatusY2) / 2, FitStatus(Preview.Status, StatusX2 - StatusX1 - 4));
+    std::string first, second;
+    SplitStatus(Preview.Status, StatusX2 - StatusX1 - 4, first, second);
+    const int x = (StatusX1 + StatusX2) / 2, y = StatusY1 + lineHeight / 2;
+    OutTextXY(x, y, first);
+    OutTextXY(x, y + lineHeight, second);
     Preview.DrawnStatus = Preview.Status;
     Preview.StatusDrawn = true;
 }

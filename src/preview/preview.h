@@ -15,7 +15,7 @@ constexpr int ThumbnailSize = 105;
 constexpr int ThumbnailY = 466;                 // top row of both pictures
 constexpr int ThumbnailX[2] = {307, 670};       // left column: sphere, cube
 constexpr int StatusX1 = 416, StatusX2 = 660;   // the status line under the title label
-constexpr int StatusY1 = 539, StatusY2 = 559;
+constexpr int StatusY1 = 539, StatusY2 = 582;  // two lines
 
 struct PreviewState {
     bool Running = false;
