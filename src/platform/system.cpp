@@ -35,6 +35,11 @@ int ReadKey() {
     return code;
 }
 
+bool KeyPressed() {
+    if (KeyQueue.empty()) BackendPollKeys();
+    return !KeyQueue.empty();
+}
+
 void PushKey(uint8_t code) { KeyQueue.push_back(code); }
 
 void ResetKeyboard() { KeyQueue.clear(); }

@@ -6,6 +6,8 @@
 
 // Keyboard: one key code at a time, waiting for it. Extended keys arrive as 0 and then their scan code.
 int ReadKey();
+// Called by screens that take keys and clicks at once (the large preview): true when a key waits, without waiting.
+bool KeyPressed();
 // Called by backends: queue a key code (never discarded).
 void PushKey(uint8_t code);
 // Called by tests and start-up: the key queue empty.

@@ -2,6 +2,7 @@
 #include "editor/dispatch.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
+#include "preview/large_view.h"
 #include "preview/preview.h"
 #include "shell/mouse.h"
 
@@ -35,6 +36,7 @@ void EventLoop() {
     SetVisible(false);
     do {
         PointerStep();
-        if (LastPress.Count > 0) DispatchClick();
+        if (LastPress.Count > 0 && IsOnThumbnail(LastPress.X, LastPress.Y)) ShowLargePreview();
+        else if (LastPress.Count > 0) DispatchClick();
     } while (!QuitRequested);
 }

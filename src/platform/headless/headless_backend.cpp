@@ -92,6 +92,16 @@ void BackendWaitForKey() {
     PushKey(static_cast<uint8_t>(taken.Code));
 }
 
+// A key step at the front of the script is a key already typed; anything else means none was.
+void BackendPollKeys() {
+    ApplyBusyPresses();
+    if (Headless.Script.empty() || Headless.Script.front().StepKind != HeadlessStep::Key) return;
+    HeadlessStep taken = std::move(Headless.Script.front());
+    Headless.Script.pop_front();
+    if (taken.Before) taken.Before();
+    PushKey(static_cast<uint8_t>(taken.Code));
+}
+
 void BackendPollMouse() {
     ++Headless.PointerReads;
     if (Headless.Script.empty()) Stop("script ended while the program waited for the mouse");

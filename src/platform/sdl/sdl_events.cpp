@@ -107,6 +107,8 @@ void BackendWaitForKey() {
 
 void BackendPollMouse() { ServeEvents(); }
 
+void BackendPollKeys() { ServeEvents(); }
+
 void BackendDelay(uint32_t ms) {
     const uint64_t start = SDL_GetPerformanceCounter();
     const uint64_t perSecond = SDL_GetPerformanceFrequency();
