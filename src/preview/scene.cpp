@@ -39,8 +39,11 @@ std::string PreviewSceneText(PreviewShape shape, PreviewBackdrop backdrop) {
         "#include \"texture.inc\"\n"
         "#declare RoundedCube = superellipsoid { <0.2, 0.2> texture { VELMORA_PREVIEW }\n"
         "  scale 0.74 rotate <0, 35, 0> translate <0, -0.255, 0> }\n";
-    s += wide ? "camera { location <0, 1.5, -5.6> look_at <0, -0.1, 0> right x*image_width/image_height up y angle 48 }\n"
-              : "camera { location <0, 1.2, -4.2> look_at <0, -0.1, 0> right x*image_width/image_height up y angle 33 }\n";
+    // The angle is set for the picture's height, so a wide picture shows more at the sides, not less at the top.
+    s += wide ? "camera { location <0, 1.5, -5.6> look_at <0, -0.1, 0> right x*image_width/image_height up y\n"
+                "  angle 2*degrees(atan(tan(radians(24))*image_width/image_height)) }\n"
+              : "camera { location <0, 1.2, -4.2> look_at <0, -0.1, 0> right x*image_width/image_height up y\n"
+                "  angle 2*degrees(atan(tan(radians(16.5))*image_width/image_height)) }\n";
     s += "sky_sphere { pigment { gradient y color_map { [0 color rgb <0.86, 0.9, 1>] [0.4 color rgb <0.3, 0.5, 0.9>] } } }\n"
          "light_source { <-5, 7, -6> color rgb 1 }\n"
          "light_source { <6, 3, -5> color rgb 0.35 shadowless }\n"
@@ -50,6 +53,8 @@ std::string PreviewSceneText(PreviewShape shape, PreviewBackdrop backdrop) {
         s += "box { <-30, -1, 2.5>, <30, 1.6, 2.6>\n"
              "  pigment { checker color rgb <0.9, 0.86, 0.75> color rgb <0.5, 0.42, 0.35> scale 0.5 }\n"
              "  finish { diffuse 0.8 ambient 0.15 } }\n";
+    else
+        s += "fog { distance 150 color rgb <0.86, 0.9, 1> }\n";  // the floor fades into the sky at the horizon
     s += ShapeText(shape);
     return s;
 }
