@@ -1,9 +1,10 @@
-// process.cpp — child processes (fork and exec, no shell) and temporary folders, with a registry so that nothing
+// process.cpp — child processes (posix_spawn, no shell) and temporary folders, with a registry so that nothing
 // outlives the program. POSIX only.
 #include "platform/process.h"
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -80,11 +81,6 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
     return p;
 }
 
-[[noreturn]] void ChildFails(int reportFd, int code) {
-    ssize_t ignored = write(reportFd, &code, sizeof code);
-    (void)ignored;
-    _exit(127);
-}
 }  // namespace
 
 int StartProcess(const ProcessLaunch& launch, std::string& error) {
@@ -94,55 +90,42 @@ int StartProcess(const ProcessLaunch& launch, std::string& error) {
     std::vector<std::string> envStrings = ChildEnvironment(launch);
     std::vector<char*> argv = Pointers(argStrings), envp = Pointers(envStrings);
 
-    int errPipe[2], reportPipe[2];
+    int errPipe[2];
     if (pipe2(errPipe, O_CLOEXEC) != 0) {
         error = std::string("cannot make a pipe: ") + std::strerror(errno);
         return 0;
     }
-    if (pipe2(reportPipe, O_CLOEXEC) != 0) {
-        error = std::string("cannot make a pipe: ") + std::strerror(errno);
-        close(errPipe[0]), close(errPipe[1]);
-        return 0;
-    }
-    struct sigaction defaults {};
-    defaults.sa_handler = SIG_DFL;
-    pid_t pid = fork();
-    if (pid < 0) {
-        error = std::string("cannot start a process: ") + std::strerror(errno);
-        close(errPipe[0]), close(errPipe[1]), close(reportPipe[0]), close(reportPipe[1]);
-        return 0;
-    }
-    if (pid == 0) {
-        // Only async-signal-safe calls from here on.
-        setpgid(0, 0);
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        for (int sig : {SIGPIPE, SIGINT, SIGTERM}) sigaction(sig, &defaults, nullptr);
-        if (chdir(launch.Folder.c_str()) != 0) ChildFails(reportPipe[1], errno);
-        if (launch.Niceness != 0) setpriority(PRIO_PROCESS, 0, getpriority(PRIO_PROCESS, 0) + launch.Niceness);
-        int devNull = open("/dev/null", O_RDWR);
-        if (devNull < 0) ChildFails(reportPipe[1], errno);
-        dup2(devNull, 0), dup2(devNull, 1), dup2(errPipe[1], 2);
-        execve(launch.Program.c_str(), argv.data(), envp.data());
-        ChildFails(reportPipe[1], errno);
-    }
-    setpgid(pid, pid);  // also here, so the group exists before anyone kills it
+    // posix_spawn shares the parent's memory until the exec instead of copying it, which keeps the start short.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    posix_spawn_file_actions_addchdir_np(&actions, launch.Folder.c_str());
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&defaults, sig);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, launch.Program.c_str(), &actions, &attr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
     close(errPipe[1]);
-    close(reportPipe[1]);
-    int childErrno = 0;
-    ssize_t got;
-    do got = read(reportPipe[0], &childErrno, sizeof childErrno);
-    while (got < 0 && errno == EINTR);
-    close(reportPipe[0]);
-    if (got == sizeof childErrno) {
-        waitpid(pid, nullptr, 0);
+    if (failed != 0) {
         close(errPipe[0]);
-        error = std::string("cannot run ") + launch.Program + ": " + std::strerror(childErrno);
+        error = "cannot run " + launch.Program + ": " + std::strerror(failed);
         return 0;
     }
+    // The child may run a moment at our own priority before this lands; it matters little for a long render.
+    if (launch.Niceness != 0) setpriority(PRIO_PROCESS, static_cast<id_t>(pid), getpriority(PRIO_PROCESS, 0) + launch.Niceness);
     fcntl(errPipe[0], F_SETFL, fcntl(errPipe[0], F_GETFL) | O_NONBLOCK);
-    int id = NextId++;
+    const int id = NextId++;
     Children[id] = Child{pid, errPipe[0], {}};
     return id;
 }
