@@ -102,7 +102,7 @@ void BM_ChangeToThumbnailsVsEmptyScene(benchmark::State& state) {
 
 // Passes of the pointer loop in a fixed time; each pass waits 2 ms in real time, as the window's loop does.
 double PassesPerSecond(bool rendering) {
-    const auto length = std::chrono::milliseconds(1500);
+    const auto length = std::chrono::milliseconds(1000);
     HeadlessStep pass;
     pass.StepKind = HeadlessStep::Mouse;
     pass.Before = [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
@@ -127,20 +127,25 @@ double PassesPerSecond(bool rendering) {
     return rate;
 }
 
+// Idle and rendering phases alternate, so a change in the machine's other load touches both alike.
 void BM_PointerLoopWhileRendering(benchmark::State& state) {
     StartPlatform();
     for (auto _ : state) {
-        const double idle = PassesPerSecond(false);
-        PreviewEnabled = true;
-        StartPreview();
-        TextureParams.Diff = 0.4;
-        const uint32_t before = Preview.RendersShown;
-        const double busy = PassesPerSecond(true);
-        state.counters["renders_shown"] = Preview.RendersShown - before;
-        StopPreview();
-        PreviewEnabled = false;
-        state.counters["idle_passes_per_s"] = idle;
-        state.counters["rendering_passes_per_s"] = busy;
+        double idle = 0, busy = 0;
+        uint32_t shown = 0;
+        for (int round = 0; round < 4; ++round) {
+            idle += PassesPerSecond(false);
+            PreviewEnabled = true;
+            StartPreview();
+            TextureParams.Diff = 0.4;
+            busy += PassesPerSecond(true);
+            shown += Preview.RendersShown;
+            StopPreview();
+            PreviewEnabled = false;
+        }
+        state.counters["renders_shown"] = shown;
+        state.counters["idle_passes_per_s"] = idle / 4;
+        state.counters["rendering_passes_per_s"] = busy / 4;
         state.counters["kept"] = busy / idle;
     }
 }

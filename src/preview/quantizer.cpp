@@ -21,44 +21,45 @@ struct Box {
 
 int Level8(int level6) { return level6 * 255 / 63; }
 
-// Sorts the box along each channel in turn and keeps the cut that lowers the squared error most.
+uint32_t SixBitKey(const uint8_t* p) {
+    return uint32_t(p[0] * 63 + 127) / 255 << 12 | uint32_t(p[1] * 63 + 127) / 255 << 6 | uint32_t(p[2] * 63 + 127) / 255;
+}
+
+// Splits along the channel that varies most, at the cut that lowers the squared error most.
 void PlanSplit(std::vector<ColorCount>& colors, Box& box) {
     box.Split = box.Begin;
     box.Error = 0;
     if (box.End - box.Begin < 2) return;
-    double best = -1;
-    double total[3] = {0, 0, 0}, totalSq = 0, n = 0;
+    double total[3] = {0, 0, 0}, totalSq[3] = {0, 0, 0}, n = 0;
     for (size_t i = box.Begin; i < box.End; ++i) {
         n += colors[i].Count;
         for (int c = 0; c < 3; ++c) {
             total[c] += double(colors[i].C[c]) * colors[i].Count;
-            totalSq += double(colors[i].C[c]) * colors[i].C[c] * colors[i].Count;
+            totalSq[c] += double(colors[i].C[c]) * colors[i].C[c] * colors[i].Count;
         }
     }
-    box.Error = totalSq - (total[0] * total[0] + total[1] * total[1] + total[2] * total[2]) / n;
+    double spread[3];
+    for (int c = 0; c < 3; ++c) spread[c] = totalSq[c] - total[c] * total[c] / n;
+    box.Error = spread[0] + spread[1] + spread[2];
     if (box.Error <= 0) return;
-    for (int axis = 0; axis < 3; ++axis) {
-        std::sort(colors.begin() + long(box.Begin), colors.begin() + long(box.End),
-                  [axis](const ColorCount& a, const ColorCount& b) { return a.C[axis] < b.C[axis]; });
-        // The gain of a cut is the between-halves term: |sumA|²/nA + |sumB|²/nB − |sum|²/n.
-        double sum[3] = {0, 0, 0}, count = 0;
-        for (size_t i = box.Begin; i + 1 < box.End; ++i) {
-            count += colors[i].Count;
-            for (int c = 0; c < 3; ++c) sum[c] += double(colors[i].C[c]) * colors[i].Count;
-            if (colors[i].C[axis] == colors[i + 1].C[axis]) continue;
-            const double rest = n - count;
-            double a = 0, b = 0;
-            for (int c = 0; c < 3; ++c) {
-                a += sum[c] * sum[c];
-                b += (total[c] - sum[c]) * (total[c] - sum[c]);
-            }
-            const double gain = a / count + b / rest;
-            if (gain > best) best = gain, box.Axis = axis, box.Split = i + 1;
+    const int axis = int(std::max_element(spread, spread + 3) - spread);
+    box.Axis = axis;
+    std::sort(colors.begin() + long(box.Begin), colors.begin() + long(box.End),
+              [axis](const ColorCount& a, const ColorCount& b) { return a.C[axis] < b.C[axis]; });
+    // The gain of a cut is the between-halves term: |sumA|²/nA + |sumB|²/nB, the larger the better.
+    double sum[3] = {0, 0, 0}, count = 0, best = -1;
+    for (size_t i = box.Begin; i + 1 < box.End; ++i) {
+        count += colors[i].Count;
+        for (int c = 0; c < 3; ++c) sum[c] += double(colors[i].C[c]) * colors[i].Count;
+        if (colors[i].C[axis] == colors[i + 1].C[axis]) continue;
+        double a = 0, b = 0;
+        for (int c = 0; c < 3; ++c) {
+            a += sum[c] * sum[c];
+            b += (total[c] - sum[c]) * (total[c] - sum[c]);
         }
+        const double gain = a / count + b / (n - count);
+        if (gain > best) best = gain, box.Split = i + 1;
     }
-    if (box.Split != box.Begin)
-        std::sort(colors.begin() + long(box.Begin), colors.begin() + long(box.End),
-                  [axis = box.Axis](const ColorCount& a, const ColorCount& b) { return a.C[axis] < b.C[axis]; });
 }
 
 PaletteEntry MeanColor(const std::vector<ColorCount>& colors, const Box& box) {
@@ -72,16 +73,19 @@ PaletteEntry MeanColor(const std::vector<ColorCount>& colors, const Box& box) {
 }
 
 std::vector<PaletteEntry> MedianCut(const std::vector<const RgbImage*>& images, size_t maxColors) {
-    std::vector<uint32_t> histogram(1u << 18, 0);
+    // Sorted keys counted in runs: cheaper than a table of every 6-bit colour for pictures of a few thousand pixels.
+    std::vector<uint32_t> keys;
     for (const RgbImage* image : images)
-        for (size_t i = 0; i + 2 < image->Pixels.size(); i += 3) {
-            const uint8_t* p = &image->Pixels[i];
-            ++histogram[(p[0] * 63 + 127) / 255 << 12 | (p[1] * 63 + 127) / 255 << 6 | (p[2] * 63 + 127) / 255];
-        }
+        for (size_t i = 0; i + 2 < image->Pixels.size(); i += 3) keys.push_back(SixBitKey(&image->Pixels[i]));
+    std::sort(keys.begin(), keys.end());
     std::vector<ColorCount> colors;
-    for (uint32_t key = 0; key < histogram.size(); ++key)
-        if (histogram[key])
-            colors.push_back({{uint8_t(key >> 12), uint8_t(key >> 6 & 63), uint8_t(key & 63)}, histogram[key]});
+    for (size_t i = 0; i < keys.size();) {
+        size_t run = 1;
+        while (i + run < keys.size() && keys[i + run] == keys[i]) ++run;
+        const uint32_t key = keys[i];
+        colors.push_back({{uint8_t(key >> 12), uint8_t(key >> 6 & 63), uint8_t(key & 63)}, uint32_t(run)});
+        i += run;
+    }
     std::vector<Box> boxes;
     if (colors.empty() || maxColors == 0) return {};
     boxes.push_back({0, colors.size(), 0, 0, 0});
@@ -103,14 +107,24 @@ std::vector<PaletteEntry> MedianCut(const std::vector<const RgbImage*>& images, 
 }
 
 // Nearest palette colour for a 6-bit cell, remembered per cell: the diffused error moves values by fractions only.
+// The table is kept between calls and only the cells used are cleared afterwards.
 struct NearestCache {
     const std::vector<std::array<int, 3>>& Colors;
-    std::vector<int16_t> Cell = std::vector<int16_t>(1u << 18, -1);
+    static std::vector<int16_t>& Table() {
+        static std::vector<int16_t> table(1u << 18, -1);
+        return table;
+    }
+    std::vector<int16_t>& Cell = Table();
+    std::vector<uint32_t> Used;
+    ~NearestCache() {
+        for (uint32_t key : Used) Cell[key] = -1;
+    }
     int Find(int r, int g, int b) {
-        const uint32_t key = uint32_t(r * 63 + 127) / 255 << 12 | uint32_t(g * 63 + 127) / 255 << 6 |
-                             uint32_t(b * 63 + 127) / 255;
+        const uint8_t p[3] = {uint8_t(r), uint8_t(g), uint8_t(b)};
+        const uint32_t key = SixBitKey(p);
         int16_t& cell = Cell[key];
         if (cell < 0) {
+            Used.push_back(key);
             int best = 0, bestDistance = 1 << 30;
             for (size_t i = 0; i < Colors.size(); ++i) {
                 const int dr = Colors[i][0] - r, dg = Colors[i][1] - g, db = Colors[i][2] - b;
