@@ -84,7 +84,7 @@ void StartRenderJob(RenderJob& job, const RenderSpec& spec) {
     ProcessLaunch launch;
     launch.Program = RendererPath;
     launch.Folder = spec.Folder;
-    launch.Niceness = 5;
+    launch.Niceness = 10;
     launch.Env = {{"POVINI", spec.Folder + "/" + IniFile}};
     launch.Args = {"+I" + spec.SceneFile, "+O" + spec.ImageFile, "+FP", "+W" + std::to_string(spec.Width),
                    "+H" + std::to_string(spec.Height), "-D", "-V", "+WT1"};
