@@ -189,8 +189,9 @@ bool ClickView(int x, int y) {
 }
 }  // namespace
 
-void ShowLargePreview() {
+void ShowLargePreview(PreviewShape shape) {
     if (!Preview.Running || LargeView.Open) return;
+    LargeView.Shape = shape;
     std::vector<uint8_t> savedPixels(&Pixels[0][0], &Pixels[0][0] + sizeof Pixels);
     PaletteEntry savedPalette[256];
     std::memcpy(savedPalette, Palette, sizeof Palette);

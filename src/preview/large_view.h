@@ -20,8 +20,9 @@ struct LargeViewState {
 };
 extern LargeViewState LargeView;
 
-// Called by the event loop for a press on a thumbnail: runs the large view until the user returns.
-void ShowLargePreview();
+// Called by the event loop for a press on a thumbnail: runs the large view, starting with that thumbnail's
+// shape, until the user returns.
+void ShowLargePreview(PreviewShape shape);
 // Called by tests through the headless script: waits in real time until the large view's renders are done;
 // the view's next pass draws them.
 void SettleLargeView();

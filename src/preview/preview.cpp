@@ -245,12 +245,13 @@ void SettlePreview() {
     BackgroundWorkPending = false;
 }
 
-bool IsOnThumbnail(int x, int y) {
-    if (!Preview.Running) return false;
-    for (int left : ThumbnailX)
-        if (x >= left - 1 && x <= left + ThumbnailSize && y >= ThumbnailY - 1 && y <= ThumbnailY + ThumbnailSize)
-            return true;
-    return false;
+int ThumbnailAt(int x, int y) {
+    if (!Preview.Running) return -1;
+    for (int k = 0; k < 2; ++k)
+        if (x >= ThumbnailX[k] - 1 && x <= ThumbnailX[k] + ThumbnailSize && y >= ThumbnailY - 1 &&
+            y <= ThumbnailY + ThumbnailSize)
+            return k;
+    return -1;
 }
 
 void RedrawPreview() {

@@ -48,7 +48,7 @@ void StopPreview();
 // Called by tests through the headless script: starts the render that is due, then waits in real time until no
 // render runs; the next poll draws the result.
 void SettlePreview();
-// Called by the large view: true when (x, y) lies on a thumbnail frame.
-bool IsOnThumbnail(int x, int y);
+// Called by the event loop for a press: 0 for the sphere's thumbnail, 1 for the cube's, -1 for neither.
+int ThumbnailAt(int x, int y);
 // Called when the large view returns: the thumbnails and status are drawn again from what is kept.
 void RedrawPreview();

@@ -21,7 +21,7 @@ const char* ShapeText(PreviewShape shape) {
         case PreviewShape::Sphere: return "sphere { 0, 1 texture { VELMORA_PREVIEW } }\n";
         case PreviewShape::Cube: return "object { RoundedCube }\n";
         case PreviewShape::Tile:
-            return "superellipsoid { <1, 0.1> scale <1.15, 0.95, 0.12> rotate <0, -20, 0> translate <0, -0.02, 0>\n"
+            return "superellipsoid { <0.15, 0.15> scale <1.15, 0.95, 0.12> rotate <0, -20, 0> translate <0, -0.02, 0>\n"
                    "  texture { VELMORA_PREVIEW } }\n";
         case PreviewShape::Both:
             return "sphere { <-1.15, 0, 0>, 1 texture { VELMORA_PREVIEW } }\n"

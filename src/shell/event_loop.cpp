@@ -36,7 +36,9 @@ void EventLoop() {
     SetVisible(false);
     do {
         PointerStep();
-        if (LastPress.Count > 0 && IsOnThumbnail(LastPress.X, LastPress.Y)) ShowLargePreview();
-        else if (LastPress.Count > 0) DispatchClick();
+        if (LastPress.Count <= 0) continue;
+        const int thumbnail = ThumbnailAt(LastPress.X, LastPress.Y);
+        if (thumbnail >= 0) ShowLargePreview(thumbnail == 0 ? PreviewShape::Sphere : PreviewShape::Cube);
+        else DispatchClick();
     } while (!QuitRequested);
 }

@@ -109,14 +109,17 @@ TEST_P(LargeViewReturnTest, EveryWayBackLeavesMainAsItWas) {
     Snapshot before, after;
     int viewPixel = -1;
     Script s;
+    bool cubeFirst = false;
     s.Enter().WaitForPreview().Do([&] { before.Take(); }).Click(OnCube.X, OnCube.Y).Do(SettleLargeView).Idle().Do([&] {
         viewPixel = Pixels[LargeY + 100][LargeX + 100];
+        cubeFirst = LargeView.Shape == PreviewShape::Cube;
     });
     GetParam().Leave(s);
     s.Do([&] { after.Take(); }).Idle();
     const HeadlessResult r = RunVelmora(s);
     ASSERT_TRUE(r.Stopped) << r.StopReason;
     EXPECT_GE(viewPixel, 16) << "the large picture was drawn with the view's own palette entries";
+    EXPECT_TRUE(cubeFirst) << "the cube's thumbnail opens the view on the cube";
     EXPECT_FALSE(LargeView.Open);
     EXPECT_TRUE(before.Pixels == after.Pixels);
     EXPECT_TRUE(before.Palette == after.Palette);
