@@ -212,7 +212,9 @@ bool IsExecutableFile(const std::string& path) {
 }
 
 std::string FindOnPath(const std::string& name) {
-    if (name.find('/') != std::string::npos) return IsExecutableFile(name) ? name : "";
+    // Children start in folders of their own, so a relative name is made absolute while it still means something.
+    if (name.find('/') != std::string::npos)
+        return IsExecutableFile(name) ? std::filesystem::absolute(name).lexically_normal().string() : "";
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
     size_t start = 0;
@@ -220,7 +222,7 @@ std::string FindOnPath(const std::string& name) {
         size_t end = dirs.find(':', start);
         std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
         std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
-        if (IsExecutableFile(candidate)) return candidate;
+        if (IsExecutableFile(candidate)) return std::filesystem::absolute(candidate).lexically_normal().string();
         if (end == std::string::npos) return "";
         start = end + 1;
     }

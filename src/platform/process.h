@@ -41,7 +41,8 @@ void RemoveTempFolder(const std::string& path);
 // Called by tests: the temporary folders still registered.
 std::vector<std::string> LiveTempFolders();
 
-// Called by the preview: the first executable named `name` on PATH, or "" when there is none.
+// Called by the preview: the first executable named `name` on PATH (a name with a slash is taken as a path), as an
+// absolute path; "" when there is none.
 std::string FindOnPath(const std::string& name);
 // Called by the preview: true for an existing regular file the user may execute.
 bool IsExecutableFile(const std::string& path);

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "output/generate.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "platform/text.h"
@@ -75,8 +76,13 @@ void StartLargeRenders() {
     CancelRenderJob(v.Coarse);
     CancelRenderJob(v.Full);
     v.FullShown = false;
-    if (!WriteText(Preview.Folder + "/large.pov", PreviewSceneText(v.Shape, v.Backdrop)) ||
-        !WriteText(Preview.Folder + "/" + PreviewTextureFile, PreviewTextureText())) {
+    if (!OnlyOneNormal()) {
+        v.Status = "Only one Normal allowed!";
+        return;
+    }
+    // A texture file of its own: a thumbnail render may still be reading texture.inc.
+    if (!WriteText(Preview.Folder + "/large.pov", PreviewSceneText(v.Shape, v.Backdrop, "large.inc")) ||
+        !WriteText(Preview.Folder + "/large.inc", PreviewTextureText())) {
         v.Status = "Render failed: cannot write the scene";
         return;
     }

@@ -48,13 +48,6 @@ size_t ParseHeader(const std::string& b, int& width, int& height, bool& bad) {
 }
 }  // namespace
 
-size_t PpmFullSize(const std::string& bytes) {
-    int w = 0, h = 0;
-    bool bad = false;
-    size_t start = ParseHeader(bytes, w, h, bad);
-    return start == 0 ? 0 : start + static_cast<size_t>(w) * h * 3;
-}
-
 PpmState ParsePpm(const std::string& bytes, int width, int height, RgbImage& image) {
     int w = 0, h = 0;
     bool bad = false;

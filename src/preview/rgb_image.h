@@ -14,5 +14,3 @@ enum class PpmState { Incomplete, Complete, Bad };
 
 // Reads a binary PPM (P6, maxval 255, comments allowed) of exactly width×height; Incomplete while bytes are missing.
 PpmState ParsePpm(const std::string& bytes, int width, int height, RgbImage& image);
-// The byte count of a complete file with this header, or 0 while the header is not all there (or is bad).
-size_t PpmFullSize(const std::string& bytes);

@@ -31,12 +31,12 @@ const char* ShapeText(PreviewShape shape) {
 }
 }  // namespace
 
-std::string PreviewSceneText(PreviewShape shape, PreviewBackdrop backdrop) {
+std::string PreviewSceneText(PreviewShape shape, PreviewBackdrop backdrop, const std::string& textureFile) {
     const bool wide = shape == PreviewShape::Both;
     std::string s =
         "#version 3.7;\n"
         "global_settings { assumed_gamma 1.0 max_trace_level 6 }\n"
-        "#include \"texture.inc\"\n"
+        "#include \"" + textureFile + "\"\n"
         "#declare RoundedCube = superellipsoid { <0.2, 0.2> texture { VELMORA_PREVIEW }\n"
         "  scale 0.74 rotate <0, 35, 0> translate <0, -0.255, 0> }\n";
     // The angle is set for the picture's height, so a wide picture shows more at the sides, not less at the top.

@@ -11,8 +11,9 @@ constexpr const char* PreviewTextureFile = "texture.inc";
 // The current texture as the include file the scenes read: the declaration writer's text under the preview name,
 // with a mandel count of 10..256 taken as it is and anything else written as 50 (MandelValue is left unchanged).
 std::string PreviewTextureText();
-// A whole scene that includes PreviewTextureFile and shows the texture on shape before backdrop.
-std::string PreviewSceneText(PreviewShape shape, PreviewBackdrop backdrop);
+// A whole scene that includes the texture file and shows the texture on shape before backdrop.
+std::string PreviewSceneText(PreviewShape shape, PreviewBackdrop backdrop,
+                             const std::string& textureFile = PreviewTextureFile);
 // POV-Ray's settings file for every preview render: nothing on a display, nothing chatty.
 std::string PreviewIniText();
 // The shape's name as a command line names it ("sphere", "cube", "tile", "both"); false for anything else.
