@@ -191,6 +191,34 @@ TEST_F(PreviewStandInTest, ThumbnailsUpdateWhileAPromptWaitsForKeys) {
     EXPECT_EQ(rgb[0], 0x40);  // 64 is a 6-bit level exactly
 }
 
+// The preview notices changes by itself, whichever action made them: each is rendered exactly as it stands.
+TEST_F(PreviewStandInTest, EveryKindOfActionIsRendered) {
+    std::vector<std::pair<std::string, bool>> rendered;  // action, its state was the one rendered and shown
+    std::string saved;
+    auto check = [&](const std::string& action) {
+        return [&, action] {
+            SettlePreview();
+            rendered.emplace_back(action, ReadFileBytes(folder_ + "/last.inc") == PreviewTextureText() &&
+                                              Preview.ShownText == PreviewTextureText());
+        };
+    };
+    Script s;
+    s.Enter().WaitForPreview();
+    s.ClickButton("Diffuse").Type("0.8\r").Do(check("typed value"));
+    s.Click(498, 70).Do(check("level bar"));
+    s.Click(50, 70).Do(check("pattern button"));
+    s.Click(238, 110).Type("40\r").Do(check("filter field"));
+    s.ClickButton("Save").Type("T\r").Do([&] { saved = PreviewTextureText(); });
+    s.ClickButton("New").Do(check("New"));
+    s.ClickButton("Load").Type("T\r").Do(check("Load"));
+    s.Idle();
+    const HeadlessResult r = RunVelmora(s);
+    ASSERT_TRUE(r.Stopped) << r.StopReason;
+    ASSERT_EQ(rendered.size(), 6u);
+    for (const auto& [action, ok] : rendered) EXPECT_TRUE(ok) << action;
+    EXPECT_EQ(Preview.ShownText, saved) << "Load brought back the saved texture";
+}
+
 struct ExitPath {
     const char* Name;
     bool Quit;  // through "Quit" and the closing screen; else a fatal ExitProcess
