@@ -75,7 +75,7 @@ void StartLargeRenders() {
     LargeViewState& v = LargeView;
     CancelRenderJob(v.Coarse);
     CancelRenderJob(v.Full);
-    v.FullShown = false;
+    v.CoarseShown = v.FullShown = false;
     if (!OnlyOneNormal()) {
         v.Status = "Only one Normal allowed!";
         return;
@@ -127,7 +127,6 @@ void DrawViewStatus() {
 void AdvanceLargeView(bool& showCoarse, bool& showFull) {
     LargeViewState& v = LargeView;
     showCoarse = showFull = false;
-    const bool coarseWasRunning = v.Coarse.State == JobState::Running;
     PollRenderJob(v.Coarse);
     PollRenderJob(v.Full);
     if (v.Full.State == JobState::Done && !v.FullShown) {
@@ -138,8 +137,9 @@ void AdvanceLargeView(bool& showCoarse, bool& showFull) {
     } else if (v.Full.State == JobState::Failed) {
         CancelRenderJob(v.Coarse);
         v.Status = v.Full.Status;
-    } else if (coarseWasRunning && v.Coarse.State == JobState::Done) {
+    } else if (v.Coarse.State == JobState::Done && !v.CoarseShown && !v.FullShown) {
         showCoarse = true;
+        v.CoarseShown = true;
     }
     BackgroundWorkPending = v.Coarse.State == JobState::Running || v.Full.State == JobState::Running;
 }

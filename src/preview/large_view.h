@@ -14,7 +14,7 @@ struct LargeViewState {
     PreviewShape Shape = PreviewShape::Sphere;
     PreviewBackdrop Backdrop = PreviewBackdrop::Wall;
     RenderJob Coarse, Full;
-    bool FullShown = false;
+    bool CoarseShown = false, FullShown = false;
     std::string Status, DrawnStatus;
     uint32_t TimeoutMs = 30000;
 };

@@ -6,7 +6,9 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "preview/preview_fixture.h"
 
@@ -123,6 +125,40 @@ TEST_P(LargeViewReturnTest, EveryWayBackLeavesMainAsItWas) {
     EXPECT_FALSE(LargeView.Open);
     EXPECT_TRUE(before.Pixels == after.Pixels);
     EXPECT_TRUE(before.Palette == after.Palette);
+}
+
+// While the full picture is still on its way, the quarter-size one is shown enlarged, in blocks of four.
+TEST_F(PreviewTest, CoarsePictureComesFirst) {
+    const std::string standIn = folder_ + "/slowlarge";
+    std::ofstream(standIn) << "#!/bin/sh\nfor a; do case \"$a\" in +WT*) ;; +O*) o=\"${a#+O}\";; +W*) w=\"${a#+W}\";;"
+                              " +H*) h=\"${a#+H}\";; esac; done\n[ $w -ge 640 ] && exec sleep 60\n"
+                              "printf 'P6\\n%s %s\\n255\\n' $w $h > $o.p; head -c $((w*h*3)) /dev/urandom >> $o.p; mv $o.p $o\n";
+    chmod(standIn.c_str(), 0755);
+    RendererPath = standIn;
+    LargeView = LargeViewState{};
+    bool blocks = true;
+    std::string status;
+    Script s;
+    s.Enter().WaitForPreview().Click(OnSphere.X, OnSphere.Y).Do([] {
+        while (LargeView.Coarse.State == JobState::Running) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            PollRenderJob(LargeView.Coarse);
+        }
+    });
+    s.Idle().Do([&] {
+        status = LargeView.DrawnStatus;
+        for (int y = 0; y < LargeHeight; ++y)
+            for (int x = 0; x < LargeWidth; ++x)
+                blocks = blocks && Pixels[LargeY + y][LargeX + x] ==
+                                       Pixels[LargeY + y / CoarseScale * CoarseScale][LargeX + x / CoarseScale * CoarseScale];
+        SaveScreen("large-coarse");
+    });
+    s.Key(27).Idle();
+    const HeadlessResult r = RunVelmora(s);
+    ASSERT_TRUE(r.Stopped) << r.StopReason;
+    EXPECT_EQ(status, "Rendering...");
+    EXPECT_TRUE(blocks);
+    EXPECT_EQ(LiveProcessCount(), 0) << "leaving the view ends the full render";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, LargeViewReturnTest,

@@ -11,6 +11,7 @@
 
 #include "preview/preview_fixture.h"
 #include "platform/system.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -217,6 +218,33 @@ TEST_F(PreviewStandInTest, EveryKindOfActionIsRendered) {
     ASSERT_EQ(rendered.size(), 6u);
     for (const auto& [action, ok] : rendered) EXPECT_TRUE(ok) << action;
     EXPECT_EQ(Preview.ShownText, saved) << "Load brought back the saved texture";
+}
+
+// Drawing from the poll, pictures and status alike, leaves whatever drawing state the program was in.
+TEST_F(PreviewStandInTest, DrawingLeavesTheDrawingStateAsItFound) {
+    StartGraphicsForTest();
+    SetWriteMode(XorPut);
+    SetLineThickness(3);
+    SetColor(9);
+    SetFillStyleSolid(4);
+    SetViewPort(10, 20, 50, 60, true);
+    SetTextStyle(7, 0, 3);
+    SetTextJustify(RightText, BottomText);
+    const GraphState before = Graph;
+    StartPreview();
+    SettlePreview();
+    PollPreview();
+    EXPECT_EQ(Preview.RendersShown, 1u);
+    const GraphState& after = Graph;
+    EXPECT_EQ(after.Color, before.Color);
+    EXPECT_EQ(after.Mode, before.Mode);
+    EXPECT_EQ(after.Thickness, before.Thickness);
+    EXPECT_EQ(after.FillColor, before.FillColor);
+    EXPECT_EQ(after.Font, before.Font);
+    EXPECT_EQ(after.TextSize, before.TextSize);
+    EXPECT_EQ(after.HJustify, before.HJustify);
+    EXPECT_EQ(after.VJustify, before.VJustify);
+    EXPECT_TRUE(after.View.X1 == 10 && after.View.Y1 == 20 && after.View.X2 == 50 && after.View.Y2 == 60 && after.View.Clip);
 }
 
 struct ExitPath {
