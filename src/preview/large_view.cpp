@@ -81,7 +81,8 @@ void StartLargeRenders() {
         return;
     }
     // A texture file of its own: a thumbnail render may still be reading texture.inc.
-    if (!WriteText(Preview.Folder + "/large.pov", PreviewSceneText(v.Shape, v.Backdrop, "large.inc")) ||
+    const std::string& folder = Preview.Folder;
+    if (folder.empty() || !WriteText(folder + "/large.pov", PreviewSceneText(v.Shape, v.Backdrop, "large.inc")) ||
         !WriteText(Preview.Folder + "/large.inc", PreviewTextureText())) {
         v.Status = "Render failed: cannot write the scene";
         return;

@@ -54,7 +54,7 @@ void StartRenders() {
         p.Status = "Only one Normal allowed!";
         return;
     }
-    if (!WriteText(p.Folder + "/" + PreviewTextureFile, p.TextureText)) {
+    if (p.Folder.empty() || !WriteText(p.Folder + "/" + PreviewTextureFile, p.TextureText)) {
         p.Status = "Render failed: cannot write the scene";
         return;
     }

@@ -247,6 +247,24 @@ TEST_F(PreviewStandInTest, DrawingLeavesTheDrawingStateAsItFound) {
     EXPECT_TRUE(after.View.X1 == 10 && after.View.Y1 == 20 && after.View.X2 == 50 && after.View.Y2 == 60 && after.View.Clip);
 }
 
+// Without a place for its files the preview says so and the editor goes on; nothing is written elsewhere.
+TEST_F(PreviewStandInTest, NoTemporaryFolderMeansNoRenders) {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string kept = tmp ? tmp : "";
+    setenv("TMPDIR", (folder_ + "/missing").c_str(), 1);
+    std::string first;
+    Script s;
+    s.Enter().Do([&] { first = Preview.DrawnStatus; }).ClickButton("Ambient").Type("0.2\r").WaitForPreview().Idle();
+    const HeadlessResult r = RunVelmora(s);
+    if (tmp) setenv("TMPDIR", kept.c_str(), 1);
+    else unsetenv("TMPDIR");
+    ASSERT_TRUE(r.Stopped) << r.StopReason;
+    EXPECT_EQ(first.rfind("Render failed: cannot make a temporary folder", 0), 0u) << first;
+    EXPECT_EQ(Preview.DrawnStatus.rfind("Render failed", 0), 0u) << Preview.DrawnStatus;
+    EXPECT_EQ(Preview.RendersStarted, 0u);
+    EXPECT_EQ(TextureParams.Ambi, 0.2);
+}
+
 struct ExitPath {
     const char* Name;
     bool Quit;  // through "Quit" and the closing screen; else a fatal ExitProcess
