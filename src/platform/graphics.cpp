@@ -191,6 +191,7 @@ void PutImage(int x, int y, int w, int h, const uint8_t* indices) {
     const int x1 = std::max(x, 0), x2 = std::min(x + w, ScreenWidth);
     if (x1 >= x2) return;
     for (int row = std::max(y, 0); row < std::min(y + h, ScreenHeight); ++row)
-        std::memcpy(&Pixels[row][x1], indices + static_cast<size_t>(row - y) * w + (x1 - x), static_cast<size_t>(x2 - x1));
+        std::memcpy(&Pixels[row][x1], indices + static_cast<size_t>(row - y) * w + (x1 - x),
+                    static_cast<size_t>(x2 - x1));
     ++FrameVersion;
 }

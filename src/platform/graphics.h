@@ -81,7 +81,7 @@ void PlotPixel(int x, int y, uint8_t color, WriteMode mode);
 void DrawLine(int x1, int y1, int x2, int y2);       // current colour, mode, thickness
 void DrawRectangle(int x1, int y1, int x2, int y2);  // outline, as four lines
 void FillBar(int x1, int y1, int x2, int y2);        // solid fill colour, always copied
-void ClearDevice();
+void ClearDevice();                                  // the whole screen to 0, whatever the viewport
 // Called by the preview: a w×h block of palette indices, row by row, copied to the screen at absolute (x, y);
 // parts off the screen are left out. Viewport and write mode do not apply.
-void PutImage(int x, int y, int w, int h, const uint8_t* indices);                                  // the whole screen to 0, whatever the viewport
+void PutImage(int x, int y, int w, int h, const uint8_t* indices);

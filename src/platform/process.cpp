@@ -123,7 +123,8 @@ int StartProcess(const ProcessLaunch& launch, std::string& error) {
         return 0;
     }
     // The child may run a moment at our own priority before this lands; it matters little for a long render.
-    if (launch.Niceness != 0) setpriority(PRIO_PROCESS, static_cast<id_t>(pid), getpriority(PRIO_PROCESS, 0) + launch.Niceness);
+    if (launch.Niceness != 0)
+        setpriority(PRIO_PROCESS, static_cast<id_t>(pid), getpriority(PRIO_PROCESS, 0) + launch.Niceness);
     fcntl(errPipe[0], F_SETFL, fcntl(errPipe[0], F_GETFL) | O_NONBLOCK);
     const int id = NextId++;
     Children[id] = Child{pid, errPipe[0], {}};

@@ -44,7 +44,8 @@ void BuildViewScreen() {
     if (FindScreen(ViewScreen)) return;
     AddPanel(ViewScreen, 0, 0, 799, 599, 15, 7, 8);
     const int left[] = {80, 168, 256, 344, 452, 540, 640};
-    for (int i = 0; i < 6; ++i) AddButton(ViewScreen, left[i], 510, left[i] + 82, 540, 15, 7, 8, 0, 2, Choices[i].Caption);
+    for (int i = 0; i < 6; ++i)
+        AddButton(ViewScreen, left[i], 510, left[i] + 82, 540, 15, 7, 8, 0, 2, Choices[i].Caption);
     AddButton(ViewScreen, left[6], 510, 720, 540, 15, 7, 8, 4, 6, "Back");
 }
 

@@ -22,7 +22,8 @@ struct Box {
 int Level8(int level6) { return level6 * 255 / 63; }
 
 uint32_t SixBitKey(const uint8_t* p) {
-    return uint32_t(p[0] * 63 + 127) / 255 << 12 | uint32_t(p[1] * 63 + 127) / 255 << 6 | uint32_t(p[2] * 63 + 127) / 255;
+    auto level = [](uint8_t v) { return uint32_t(v * 63 + 127) / 255; };
+    return level(p[0]) << 12 | level(p[1]) << 6 | level(p[2]);
 }
 
 // Splits along the channel that varies most, at the cut that lowers the squared error most.
@@ -176,8 +177,9 @@ QuantizedImages QuantizeImages(const std::vector<const RgbImage*>& images, const
     for (const PaletteEntry& e : result.Colors) colors.push_back({Level8(e.R), Level8(e.G), Level8(e.B)});
     NearestCache nearest{colors};
     for (const RgbImage* image : images)
-        result.Indices.push_back(colors.empty() ? std::vector<uint8_t>(image->Pixels.size() / 3, slots.empty() ? 0 : slots[0])
-                                                : Dither(*image, colors, result.Slots, nearest));
+        result.Indices.push_back(colors.empty()
+                                     ? std::vector<uint8_t>(image->Pixels.size() / 3, slots.empty() ? 0 : slots[0])
+                                     : Dither(*image, colors, result.Slots, nearest));
     return result;
 }
 

@@ -1,4 +1,4 @@
-// main.cpp — program entry: no arguments, no configuration.
+// main.cpp — program entry: the live preview on (only the real program renders), then the editor.
 #include "preview/preview.h"
 #include "shell/startup.h"
 

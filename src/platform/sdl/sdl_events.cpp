@@ -119,7 +119,8 @@ void BackendDelay(uint32_t ms) {
         if (elapsedUs >= wantUs) {
             // The idle pointer loop waits 2 ms at a time; while nothing happens its waits stretch, ended
             // at once by the next event, so an untouched editor does not wake the machine 500 times a second.
-            if (!SdlWindow.Window || !IsQuiet() || BackgroundWorkPending || elapsedUs >= uint64_t{QuietDelayMs} * 1000) return;
+            if (!SdlWindow.Window || !IsQuiet() || BackgroundWorkPending || elapsedUs >= uint64_t{QuietDelayMs} * 1000)
+                return;
             uint32_t rest = QuietDelayMs - static_cast<uint32_t>(elapsedUs / 1000);
             SDL_Event event;
             if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min(rest, MsUntilPresentDue())))) HandleEvent(event);
