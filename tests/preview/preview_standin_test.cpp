@@ -265,6 +265,34 @@ TEST_F(PreviewStandInTest, NoTemporaryFolderMeansNoRenders) {
     EXPECT_EQ(TextureParams.Ambi, 0.2);
 }
 
+// VELMORA_POVRAY names the renderer (a path, or a name looked up on PATH); without it, povray on PATH is used.
+TEST_F(PreviewStandInTest, RendererComesFromTheEnvironmentOrPath) {
+    const char* given = std::getenv("VELMORA_POVRAY");
+    const std::string kept = given ? given : "";
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    struct Case {
+        const char* Name;
+        std::string Variable, Path, Expected;
+    };
+    const Case cases[] = {
+        {"a path", standIn_, path, standIn_},
+        {"a name on PATH", "povray-standin", folder_ + ":" + path, standIn_},
+        {"a missing file", folder_ + "/nothing", path, ""},
+        {"a file that is not executable", folder_ + "/mode", path, ""},
+        {"unset, nothing on PATH", "", folder_, ""},
+    };
+    for (const Case& c : cases) {
+        if (c.Variable.empty()) unsetenv("VELMORA_POVRAY");
+        else setenv("VELMORA_POVRAY", c.Variable.c_str(), 1);
+        setenv("PATH", c.Path.c_str(), 1);
+        FindRenderer();
+        EXPECT_EQ(RendererPath, c.Expected) << c.Name;
+    }
+    setenv("PATH", path.c_str(), 1);
+    if (given) setenv("VELMORA_POVRAY", kept.c_str(), 1);
+    else unsetenv("VELMORA_POVRAY");
+}
+
 struct ExitPath {
     const char* Name;
     bool Quit;  // through "Quit" and the closing screen; else a fatal ExitProcess

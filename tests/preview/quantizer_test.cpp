@@ -76,6 +76,7 @@ class QuantizerRenderTest : public PreviewTest, public ::testing::WithParamInter
 
 // A real thumbnail pair of each material, quantized together as the preview does, looks like the original.
 TEST_P(QuantizerRenderTest, DitheredThumbnailsKeepFortyFiveDecibels) {
+    if (RendererPath.empty()) GTEST_SKIP() << "povray is not installed";
     GetParam().Arrange(TextureParams);
     RgbImage sphere, cube;
     std::string error;
