@@ -293,6 +293,40 @@ TEST_F(PreviewStandInTest, RendererComesFromTheEnvironmentOrPath) {
     else unsetenv("VELMORA_POVRAY");
 }
 
+// The waited-for render (for a command that writes a picture) reports each failure as the status line would,
+// and leaves no folder or child behind either way.
+TEST_F(PreviewStandInTest, WaitedForRenderGivesThePictureOrTheReason) {
+    struct Case {
+        const char* Mode;
+        uint32_t TimeoutMs;
+        bool Ok;
+        const char* Error;
+    };
+    const Case cases[] = {
+        {"grey", 5000, true, ""},
+        {"linger", 20000, true, ""},
+        {"hang", 300, false, "Too slow to preview"},
+        {"truncated", 5000, false, "Render failed: incomplete image"},
+        {"missing", 5000, false, "POV-Ray not found"},
+    };
+    for (const Case& c : cases) {
+        SetMode(c.Mode);
+        RendererPath = std::string(c.Mode) == "missing" ? folder_ + "/nothing" : standIn_;
+        RenderRequest request;
+        request.Width = 64, request.Height = 48, request.TimeoutMs = c.TimeoutMs;
+        RgbImage image;
+        std::string error;
+        EXPECT_EQ(RenderTextureNow(request, image, error), c.Ok) << c.Mode;
+        EXPECT_EQ(error, c.Error) << c.Mode;
+        if (c.Ok) {
+            EXPECT_EQ(image.Width, 64);
+            EXPECT_EQ(image.Pixels, std::vector<uint8_t>(64 * 48 * 3, 0x80)) << c.Mode;
+        }
+        EXPECT_TRUE(LiveTempFolders().empty()) << c.Mode;
+        EXPECT_EQ(LiveProcessCount(), 0) << c.Mode;
+    }
+}
+
 struct ExitPath {
     const char* Name;
     bool Quit;  // through "Quit" and the closing screen; else a fatal ExitProcess
