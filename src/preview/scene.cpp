@@ -44,13 +44,17 @@ std::string PreviewSceneText(PreviewShape shape, PreviewBackdrop backdrop, const
                 "  angle 2*degrees(atan(tan(radians(24))*image_width/image_height)) }\n"
               : "camera { location <0, 1.2, -4.2> look_at <0, -0.1, 0> right x*image_width/image_height up y\n"
                 "  angle 2*degrees(atan(tan(radians(16.5))*image_width/image_height)) }\n";
-    s += "sky_sphere { pigment { gradient y color_map { [0 color rgb <0.86, 0.9, 1>] [0.4 color rgb <0.3, 0.5, 0.9>] } } }\n"
+    // The sky's gradient spans -1..1 upwards (no wrap below the horizon): pale at the horizon, blue overhead.
+    s += "sky_sphere { pigment { gradient y scale 2 translate -y\n"
+         "  color_map { [0.5 color rgb <0.8, 0.87, 1>] [0.56 color rgb <0.4, 0.6, 0.95>] [1 color rgb <0.15, 0.3, 0.75>] } } }\n"
          "light_source { <-5, 7, -6> color rgb 1 }\n"
          "light_source { <6, 3, -5> color rgb 0.35 shadowless }\n"
          "light_source { <3, 5, 7> color rgb 0.6 shadowless }\n"
-         "plane { y, -1 pigment { checker color rgb 0.9 color rgb 0.3 scale 0.5 } finish { diffuse 0.8 ambient 0.1 } }\n";
+         "plane { y, -1 pigment { checker color rgb 0.9 color rgb 0.3 scale 0.5 } finish { diffuse 0.8 ambient 0.1 }\n";
+    // Before the wall the floor ends at the wall, so the sky shows above it and nothing of the floor behind.
+    s += backdrop == PreviewBackdrop::Wall ? "  clipped_by { plane { z, 2.5 } } }\n" : "}\n";
     if (backdrop == PreviewBackdrop::Wall)
-        s += "box { <-30, -1, 2.5>, <30, 1.6, 2.6>\n"
+        s += "box { <-30, -1, 2.5>, <30, 0.85, 2.6>\n"
              "  pigment { checker color rgb <0.9, 0.86, 0.75> color rgb <0.5, 0.42, 0.35> scale 0.5 }\n"
              "  finish { diffuse 0.8 ambient 0.15 } }\n";
     else
