@@ -9,6 +9,8 @@ bool BackendOpenDisplay(std::string& error);
 void BackendCloseDisplay();
 // Called by ReadKey while the key queue is empty: waits until at least one key is queued.
 void BackendWaitForKey();
+// Called by KeyPressed while the key queue is empty: takes in keys already typed, without waiting.
+void BackendPollKeys();
 // Called by mouse service 3 (read the pointer) before it answers: brings pointer and button news up to date.
 void BackendPollMouse();
 // Called by Delay.

@@ -105,6 +105,15 @@ void SetPalette(int index, int r, int g, int b) {
     ++FrameVersion;
 }
 
+void SetPaletteRange(int first, int count, const PaletteEntry* entries) {
+    for (int i = 0; i < count; ++i) {
+        const PaletteEntry& e = entries[i];
+        Palette[(first + i) & 255] = {static_cast<uint8_t>(e.R & 63), static_cast<uint8_t>(e.G & 63),
+                                      static_cast<uint8_t>(e.B & 63)};
+    }
+    ++FrameVersion;
+}
+
 void SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
     Graph.View = {static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
                   static_cast<int16_t>(y2), clip};
@@ -175,5 +184,14 @@ void FillBar(int x1, int y1, int x2, int y2) {
 
 void ClearDevice() {
     std::memset(Pixels, 0, sizeof Pixels);
+    ++FrameVersion;
+}
+
+void PutImage(int x, int y, int w, int h, const uint8_t* indices) {
+    const int x1 = std::max(x, 0), x2 = std::min(x + w, ScreenWidth);
+    if (x1 >= x2) return;
+    for (int row = std::max(y, 0); row < std::min(y + h, ScreenHeight); ++row)
+        std::memcpy(&Pixels[row][x1], indices + static_cast<size_t>(row - y) * w + (x1 - x),
+                    static_cast<size_t>(x2 - x1));
     ++FrameVersion;
 }

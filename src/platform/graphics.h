@@ -70,6 +70,8 @@ void SetWriteMode(WriteMode mode);
 void SetLineThickness(int thickness);  // solid lines, 1 or 3 pixels
 void SetFillStyleSolid(int color);
 void SetPalette(int index, int r, int g, int b);
+// Called by the preview: count entries from first on, in one step, so a picture and its colours change together.
+void SetPaletteRange(int first, int count, const PaletteEntry* entries);
 void SetViewPort(int x1, int y1, int x2, int y2, bool clip);
 ViewPort GetViewPort();
 
@@ -80,3 +82,6 @@ void DrawLine(int x1, int y1, int x2, int y2);       // current colour, mode, th
 void DrawRectangle(int x1, int y1, int x2, int y2);  // outline, as four lines
 void FillBar(int x1, int y1, int x2, int y2);        // solid fill colour, always copied
 void ClearDevice();                                  // the whole screen to 0, whatever the viewport
+// Called by the preview: a w×h block of palette indices, row by row, copied to the screen at absolute (x, y);
+// parts off the screen are left out. Viewport and write mode do not apply.
+void PutImage(int x, int y, int w, int h, const uint8_t* indices);

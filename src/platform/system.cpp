@@ -5,11 +5,27 @@
 #include <deque>
 
 #include "platform/backend.h"
+#include "platform/process.h"
 
 std::vector<std::string> ConsoleLines;
+bool BackgroundWorkPending = false;
 
 namespace {
 std::deque<uint8_t> KeyQueue;
+void (*IdleHook)() = nullptr;
+bool InIdleHook = false;
+}  // namespace
+
+void SetIdleHook(void (*hook)()) { IdleHook = hook; }
+
+void RunIdleHook() {
+    // The hook may itself wait; it is never entered twice.
+    if (!IdleHook || InIdleHook) return;
+    struct Guard {
+        Guard() { InIdleHook = true; }
+        ~Guard() { InIdleHook = false; }
+    } guard;
+    IdleHook();
 }
 
 int ReadKey() {
@@ -17,6 +33,11 @@ int ReadKey() {
     int code = KeyQueue.front();
     KeyQueue.pop_front();
     return code;
+}
+
+bool KeyPressed() {
+    if (KeyQueue.empty()) BackendPollKeys();
+    return !KeyQueue.empty();
 }
 
 void PushKey(uint8_t code) { KeyQueue.push_back(code); }
@@ -56,4 +77,7 @@ void WriteConsoleLine(const std::string& line) {
     std::fflush(stderr);
 }
 
-void ExitProcess(int code) { BackendExit(code); }
+void ExitProcess(int code) {
+    EndAllProcesses();
+    BackendExit(code);
+}

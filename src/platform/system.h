@@ -7,6 +7,8 @@
 
 // Keyboard: one key code at a time, waiting for it. Extended keys arrive as 0 and then their scan code.
 int ReadKey();
+// Called by screens that take keys and clicks at once (the large preview): true when a key waits, without waiting.
+bool KeyPressed();
 // Called by backends: queue a key code (never discarded).
 void PushKey(uint8_t code);
 // Called by the event loop each pass: takes the first queued key that is one of codes out of the queue and
@@ -26,8 +28,15 @@ void Delay(uint32_t ms);
 void Sound(int hz);
 void NoSound();
 
+// Called by the preview at start and stop: work to run while the program waits for a key (nullptr: none).
+void SetIdleHook(void (*hook)());
+// Called by the backends' key waits, again and again while they wait: runs the idle hook, if any.
+void RunIdleHook();
+// Set by whoever runs background work (the preview's renders); the backends' waits stay short while it is true.
+extern bool BackgroundWorkPending;
+
 // One line on standard error (the text console); the lines of this run are kept for tests.
 void WriteConsoleLine(const std::string& line);
 extern std::vector<std::string> ConsoleLines;
-// Ends the program with an exit code.
+// Ends the program with an exit code; child processes and temporary folders go first.
 [[noreturn]] void ExitProcess(int code);

@@ -3,6 +3,8 @@
 #include "editor/undo_command.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
+#include "preview/large_view.h"
+#include "preview/preview.h"
 #include "shell/mouse.h"
 
 bool QuitRequested = false;
@@ -25,6 +27,7 @@ void PointerStep() {
     DrawPointer(PointerX, PointerY);
     Delay(2);
     DrawPointer(PointerX, PointerY);
+    PollPreview();
     GetPress(0, LastPress);
 }
 
@@ -35,7 +38,11 @@ void EventLoop() {
     StartUndoSession();
     do {
         PointerStep();
-        if (LastPress.Count > 0) DispatchClick();
+        if (LastPress.Count > 0) {
+            const int thumbnail = ThumbnailAt(LastPress.X, LastPress.Y);
+            if (thumbnail >= 0) ShowLargePreview(thumbnail == 0 ? PreviewShape::Sphere : PreviewShape::Cube);
+            else DispatchClick();
+        }
         // Keys typed here wait for the next prompt; only undo and redo are taken out of the queue.
         if (!QuitRequested) ServeUndoKeys();
     } while (!QuitRequested);

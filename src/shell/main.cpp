@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/process.h"
+#include "preview/preview.h"
+#include "preview/render_job.h"
 #include "shell/batch_export.h"
 #include "shell/command_line.h"
 #include "shell/start_target.h"
@@ -39,5 +42,7 @@ int main(int argc, char** argv) {
     }
     RequestedDisplay.FullScreen = line.FullScreen;
     RequestedDisplay.Scale = line.Scale;
+    if (!line.PovrayPath.empty()) RendererPath = FindOnPath(line.PovrayPath);
+    PreviewEnabled = true;  // only the real editor renders; tests turn the preview on themselves
     RunVelmora(start);
 }

@@ -12,6 +12,7 @@
 #include "platform/mouse_driver.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "preview/preview.h"
 #include "shell/layouts.h"
 #include "shell/mouse.h"
 #include "toolkit/drawing.h"
@@ -122,7 +123,9 @@ void RunVelmora(const StartRequest& start) {
         ApplyTexture(start.Texture);
         ShowWholeTexture(1);
     }
+    StartPreview();
     EventLoop();
+    StopPreview();
 
     SetWriteMode(CopyPut);
     ShowScreen("Closer", true);

@@ -9,6 +9,7 @@
 
 #include "platform/graphics.h"
 #include "platform/text.h"
+#include "preview/preview.h"
 #include "shell/startup.h"
 #include "toolkit/input.h"
 #include "toolkit/screens.h"
@@ -94,6 +95,15 @@ Script& Script::Idle(int steps) {
     for (int i = 0; i < steps; ++i) Steps.push_back(MouseStep());
     return *this;
 }
+
+Script& Script::Do(std::function<void()> action) {
+    HeadlessStep s = MouseStep();
+    s.Before = std::move(action);
+    Steps.push_back(s);
+    return *this;
+}
+
+Script& Script::WaitForPreview() { return Do(SettlePreview); }
 
 HeadlessResult RunVelmora(const Script& script) {
     return Run(script, [] { RunVelmora(); });

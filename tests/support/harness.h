@@ -1,5 +1,6 @@
 // harness.h — whole runs of the program on the headless backend, driven by a script of keys and clicks.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ struct Script {
     Script& TypeAhead(const std::string& keys);
     // Pointer steps with nothing happening.
     Script& Idle(int steps = 1);
+    // A pointer step that first runs action (e.g. changes the texture as an outside action would).
+    Script& Do(std::function<void()> action);
+    // A pointer step that first waits (in real time) for the preview's render of the texture as it is; the
+    // program's poll in that same step draws the result.
+    Script& WaitForPreview();
 };
 
 // Runs the whole program from its entry with the script.

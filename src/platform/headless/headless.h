@@ -22,6 +22,7 @@ struct HeadlessStep {
     bool WhileBusy = false;                // Mouse: lands during whichever input wait comes next
     int RightButton = 0;                   // Mouse: right presses (never counted by the driver)
     std::vector<int> Keys;                 // Mouse: keys typed meanwhile; they wait in the queue (type-ahead)
+    std::function<void()> Before;          // runs when the step is taken, before it acts (e.g. wait for a render)
 };
 
 struct HeadlessState {

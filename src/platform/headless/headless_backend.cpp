@@ -20,6 +20,7 @@ struct RunExited {
 [[noreturn]] void Stop(const std::string& reason) { throw RunStopped{reason}; }
 
 void ApplyMouseStep(HeadlessStep& step) {
+    if (step.Before) step.Before();
     if (step.Where) step.Presses.push_back(step.Where());
     for (const HeadlessPoint& p : step.Presses) {
         MouseButtonDown(0, p.X, p.Y);
@@ -91,8 +92,22 @@ void BackendWaitForKey() {
     HeadlessStep& step = Headless.Script.front();
     if (step.StepKind != HeadlessStep::Key)
         Stop("the program waited for a key but the script's next step is a mouse step");
-    PushKey(static_cast<uint8_t>(step.Code));
+    HeadlessStep taken = std::move(step);
     Headless.Script.pop_front();
+    if (taken.Before) taken.Before();
+    // The wait for a key is where background work (the preview) runs while a prompt is up.
+    RunIdleHook();
+    PushKey(static_cast<uint8_t>(taken.Code));
+}
+
+// A key step at the front of the script is a key already typed; anything else means none was.
+void BackendPollKeys() {
+    ApplyBusyPresses();
+    if (Headless.Script.empty() || Headless.Script.front().StepKind != HeadlessStep::Key) return;
+    HeadlessStep taken = std::move(Headless.Script.front());
+    Headless.Script.pop_front();
+    if (taken.Before) taken.Before();
+    PushKey(static_cast<uint8_t>(taken.Code));
 }
 
 void BackendPollMouse() {

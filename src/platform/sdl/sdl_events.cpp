@@ -96,14 +96,18 @@ void BackendWaitForKey() {
     }
     for (;;) {
         if (ServeEverything() > 0) return;
-        // Sleep in the event wait until an event arrives or a pending frame or the sound device needs us.
-        uint32_t timeout = std::min<uint32_t>(MsUntilPresentDue(), 250);
+        RunIdleHook();
+        // Sleep in the event wait until an event arrives or a pending frame or the sound device needs us;
+        // background work is looked after every few milliseconds.
+        uint32_t timeout = std::min<uint32_t>(MsUntilPresentDue(), BackgroundWorkPending ? 4 : 250);
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout)) && HandleEvent(event) > 0) return;
     }
 }
 
 void BackendPollMouse() { ServeEvents(); }
+
+void BackendPollKeys() { ServeEvents(); }
 
 void BackendDelay(uint32_t ms) {
     const uint64_t start = SDL_GetPerformanceCounter();
@@ -115,7 +119,8 @@ void BackendDelay(uint32_t ms) {
         if (elapsedUs >= wantUs) {
             // The idle pointer loop waits 2 ms at a time; while nothing happens its waits stretch, ended
             // at once by the next event, so an untouched editor does not wake the machine 500 times a second.
-            if (!SdlWindow.Window || !IsQuiet() || elapsedUs >= uint64_t{QuietDelayMs} * 1000) return;
+            if (!SdlWindow.Window || !IsQuiet() || BackgroundWorkPending || elapsedUs >= uint64_t{QuietDelayMs} * 1000)
+                return;
             uint32_t rest = QuietDelayMs - static_cast<uint32_t>(elapsedUs / 1000);
             SDL_Event event;
             if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min(rest, MsUntilPresentDue())))) HandleEvent(event);

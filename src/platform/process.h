@@ -1,0 +1,48 @@
+// process.h — child processes and private temporary folders, as a platform service.
+// A child starts without a shell, in its own process group and folder, at a lower priority, with its standard error
+// captured; it is polled, ended and always reaped. Everything still alive is ended and removed when the program ends.
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ProcessLaunch {
+    std::string Program;                                      // a path; no PATH search here
+    std::vector<std::string> Args;                            // without the program itself
+    std::string Folder;                                       // the child's current folder
+    std::vector<std::pair<std::string, std::string>> Env;     // set or replaced in the inherited environment
+    int Niceness = 0;                                         // added to the inherited priority
+};
+
+enum class ProcessStatus { Running, Exited, Killed, Gone };
+
+struct ProcessReport {
+    ProcessStatus Status = ProcessStatus::Gone;
+    int ExitCode = 0;    // when Exited
+    int Signal = 0;      // when Killed (by someone else)
+    std::string Stderr;  // everything it wrote so far
+};
+
+// Called by the preview to start a render: answers a process id (> 0), or 0 with the reason in error.
+int StartProcess(const ProcessLaunch& launch, std::string& error);
+// Called by the preview on every poll: collects standard error and reaps the child once it has ended; never waits.
+ProcessReport PollProcess(int id);
+// Called by the preview to end a child it no longer needs (and at shutdown): kills its group and reaps it; idempotent.
+void EndProcess(int id);
+// Called by ExitProcess and at exit: ends every child and removes every temporary folder still registered.
+void EndAllProcesses();
+// Called by tests: how many children are still registered (started and not yet ended or reaped).
+int LiveProcessCount();
+
+// Called by the preview at start: a fresh private folder under $TMPDIR (or /tmp); "" with the reason in error.
+std::string MakeTempFolder(std::string& error);
+// Called by the preview when it stops: removes the folder with everything in it and forgets it.
+void RemoveTempFolder(const std::string& path);
+// Called by tests: the temporary folders still registered.
+std::vector<std::string> LiveTempFolders();
+
+// Called by the preview: the first executable named `name` on PATH (a name with a slash is taken as a path), as an
+// absolute path; "" when there is none.
+std::string FindOnPath(const std::string& name);
+// Called by the preview: true for an existing regular file the user may execute.
+bool IsExecutableFile(const std::string& path);

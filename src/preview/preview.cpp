@@ -1,0 +1,261 @@
+// preview.cpp — the thumbnails' state machine: change detection by comparing the texture at each poll (so every
+// action, undo and Load included, triggers it by itself), two POV-Ray runs at once, the newest texture only.
+#include "preview/preview.h"
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+#include "editor/patterns.h"
+#include "output/generate.h"
+#include "platform/graphics.h"
+#include "platform/process.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "preview/scene.h"
+#include "toolkit/drawing.h"
+
+bool PreviewEnabled = false;
+PreviewState Preview;
+
+namespace {
+const char* const SceneFiles[2] = {"sphere.pov", "cube.pov"};
+const char* const ImageFiles[2] = {"sphere.ppm", "cube.ppm"};
+const PreviewShape Shapes[2] = {PreviewShape::Sphere, PreviewShape::Cube};
+
+bool WriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    return static_cast<bool>(out);
+}
+
+bool AnyJobRunning() {
+    return Preview.Jobs[0].State == JobState::Running || Preview.Jobs[1].State == JobState::Running;
+}
+
+void CancelJobs() {
+    for (RenderJob& job : Preview.Jobs) CancelRenderJob(job);
+}
+
+// True when the texture may differ from the last poll's; the raw bytes are a cheap first look.
+bool TextureMayHaveChanged() {
+    return std::memcmp(&Preview.SeenParams, &TextureParams, sizeof TextureParams) != 0 ||
+           Preview.SeenPattern != PatternIndex || Preview.SeenMandel != MandelValue;
+}
+
+void StartRenders() {
+    PreviewState& p = Preview;
+    CancelJobs();
+    p.PicturesPending = false;
+    p.AttemptedText = p.TextureText;
+    if (!OnlyOneNormal()) {
+        p.Status = "Only one Normal allowed!";
+        return;
+    }
+    if (p.Folder.empty() || !WriteText(p.Folder + "/" + PreviewTextureFile, p.TextureText)) {
+        p.Status = "Render failed: cannot write the scene";
+        return;
+    }
+    ++p.RendersStarted;
+    for (int i = 0; i < 2; ++i) {
+        RenderSpec spec;
+        spec.Folder = p.Folder;
+        spec.SceneFile = SceneFiles[i];
+        spec.ImageFile = ImageFiles[i];
+        spec.Width = spec.Height = ThumbnailSize;
+        spec.TimeoutMs = p.TimeoutMs;
+        StartRenderJob(p.Jobs[i], spec);
+        if (p.Jobs[i].State == JobState::Failed) {
+            p.Status = p.Jobs[i].Status;
+            CancelJobs();
+            return;
+        }
+    }
+    p.Status = "Rendering...";
+}
+
+void FinishRenders() {
+    PreviewState& p = Preview;
+    for (RenderJob& job : p.Jobs) PollRenderJob(job);
+    for (RenderJob& job : p.Jobs)
+        if (job.State == JobState::Failed) {
+            p.Status = job.Status;
+            CancelJobs();
+            return;
+        }
+    if (p.Jobs[0].State != JobState::Done || p.Jobs[1].State != JobState::Done) return;
+    p.Pictures = QuantizeImages({&p.Jobs[0].Image, &p.Jobs[1].Image}, ThumbnailSlots());
+    p.PicturesPending = true;
+    p.ShownText = p.AttemptedText;
+    p.Status = "";
+    for (RenderJob& job : p.Jobs) job.State = JobState::Idle;
+}
+
+// Everything but drawing: notices a change, starts or finishes renders.
+void AdvancePreview() {
+    PreviewState& p = Preview;
+    if (TextureMayHaveChanged()) {
+        std::memcpy(&p.SeenParams, &TextureParams, sizeof TextureParams);
+        p.SeenPattern = PatternIndex, p.SeenMandel = MandelValue;
+        p.TextureText = PreviewTextureText();
+    }
+    if (p.TextureText != p.AttemptedText) StartRenders();
+    // Looking at the children costs system calls; the pointer loop may pass here far more often than that pays.
+    static std::chrono::steady_clock::time_point lastLook;
+    const auto now = std::chrono::steady_clock::now();
+    if (AnyJobRunning() && now - lastLook >= std::chrono::milliseconds(1)) {
+        lastLook = now;
+        FinishRenders();
+    }
+    BackgroundWorkPending = AnyJobRunning();
+}
+
+void DrawFrame(int x, int y) {
+    // Sunken: dark on the top and left, light on the bottom and right.
+    SetFillStyleSolid(8);
+    FillBar(x - 1, y - 1, x + ThumbnailSize, y - 1);
+    FillBar(x - 1, y - 1, x - 1, y + ThumbnailSize);
+    SetFillStyleSolid(15);
+    FillBar(x - 1, y + ThumbnailSize, x + ThumbnailSize, y + ThumbnailSize);
+    FillBar(x + ThumbnailSize, y - 1, x + ThumbnailSize, y + ThumbnailSize);
+}
+
+// The longest start of text that fits the width, marked with "..." when cut.
+std::string FitWidth(const std::string& text, int width) {
+    if (TextWidth(text) <= width) return text;
+    std::string cut = text;
+    while (!cut.empty() && TextWidth(cut + "...") > width) cut.pop_back();
+    return cut + "...";
+}
+
+// A long message (POV-Ray's error) goes on over a second line, broken at a blank; what is left over is cut.
+void SplitStatus(const std::string& text, int width, std::string& first, std::string& second) {
+    first = text, second.clear();
+    if (TextWidth(text) <= width) return;
+    size_t split = text.rfind(' ');
+    while (split != std::string::npos && split > 0 && TextWidth(text.substr(0, split)) > width)
+        split = text.rfind(' ', split - 1);
+    if (split == std::string::npos || split == 0) {
+        first = FitWidth(text, width);
+        return;
+    }
+    first = text.substr(0, split);
+    second = FitWidth(text.substr(split + 1), width);
+}
+
+void DrawStatus() {
+    SetViewPort(0, 0, ScreenWidth - 1, ScreenHeight - 1, true);
+    SetFillStyleSolid(7);
+    FillBar(StatusX1, StatusY1, StatusX2, StatusY2);
+    SetColor(0);
+    SetWriteMode(CopyPut);
+    // One size for every message: the one at which "Rendering..." fills a line's height.
+    const int lineHeight = (StatusY2 - StatusY1 + 1) / 2;
+    SetTextStyle(2, 0, FitTextSize(1, StatusX1, StatusY1, StatusX2, StatusY1 + lineHeight, 2, "Rendering..."));
+    SetTextJustify(CenterText, VCenterText);
+    std::string first, second;
+    SplitStatus(Preview.Status, StatusX2 - StatusX1 - 4, first, second);
+    const int x = (StatusX1 + StatusX2) / 2, y = StatusY1 + lineHeight / 2;
+    OutTextXY(x, y, first);
+    OutTextXY(x, y + lineHeight, second);
+    Preview.DrawnStatus = Preview.Status;
+    Preview.StatusDrawn = true;
+}
+
+void DrawPictures() {
+    const QuantizedImages& q = Preview.Pictures;
+    // Colours and pixels change between two presents of the frame: no wait lies between these calls.
+    size_t i = 0;
+    while (i < q.Slots.size()) {
+        size_t run = 1;
+        while (i + run < q.Slots.size() && q.Slots[i + run] == q.Slots[i] + run) ++run;
+        SetPaletteRange(q.Slots[i], static_cast<int>(run), &q.Colors[i]);
+        i += run;
+    }
+    for (int k = 0; k < 2 && k < static_cast<int>(q.Indices.size()); ++k)
+        PutImage(ThumbnailX[k], ThumbnailY, ThumbnailSize, ThumbnailSize, q.Indices[k].data());
+    Preview.PicturesPending = false;
+    ++Preview.RendersShown;
+}
+
+void DrawChanges() {
+    if (Preview.Suspended) return;
+    const bool status = !Preview.StatusDrawn || Preview.Status != Preview.DrawnStatus;
+    if (!status && !Preview.PicturesPending) return;
+    const GraphState saved = Graph;
+    if (Preview.PicturesPending) DrawPictures();
+    if (status) DrawStatus();
+    Graph = saved;
+}
+}  // namespace
+
+void StartPreview() {
+    if (!PreviewEnabled) return;
+    StopPreview();
+    const uint32_t timeout = Preview.TimeoutMs;
+    Preview = PreviewState{};
+    Preview.TimeoutMs = timeout;
+    if (RendererPath.empty()) FindRenderer();
+    std::string error;
+    Preview.Folder = MakeTempFolder(error);
+    Preview.Running = true;
+    bool ready = !Preview.Folder.empty() && WritePreviewIni(Preview.Folder);
+    for (int i = 0; ready && i < 2; ++i)
+        ready = WriteText(Preview.Folder + "/" + SceneFiles[i], PreviewSceneText(Shapes[i], PreviewBackdrop::Wall));
+    const GraphState saved = Graph;
+    SetViewPort(0, 0, ScreenWidth - 1, ScreenHeight - 1, true);
+    for (int x : ThumbnailX) DrawFrame(x, ThumbnailY);
+    Graph = saved;
+    if (!ready) {
+        // Nothing can be rendered; the editor goes on without pictures.
+        Preview.AttemptedText = Preview.TextureText = PreviewTextureText();
+        std::memcpy(&Preview.SeenParams, &TextureParams, sizeof TextureParams);
+        Preview.SeenPattern = PatternIndex, Preview.SeenMandel = MandelValue;
+        Preview.Status = "Render failed: " + (error.empty() ? std::string("cannot write the scene") : error);
+    }
+    SetIdleHook(PollPreview);
+    PollPreview();
+}
+
+void PollPreview() {
+    if (!Preview.Running) return;
+    AdvancePreview();
+    DrawChanges();
+}
+
+void StopPreview() {
+    if (!Preview.Running) return;
+    CancelJobs();
+    if (!Preview.Folder.empty()) RemoveTempFolder(Preview.Folder);
+    Preview.Folder.clear();
+    Preview.Running = false;
+    BackgroundWorkPending = false;
+    SetIdleHook(nullptr);
+}
+
+void SettlePreview() {
+    if (!Preview.Running) return;
+    AdvancePreview();
+    while (AnyJobRunning()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        FinishRenders();
+    }
+    BackgroundWorkPending = false;
+}
+
+int ThumbnailAt(int x, int y) {
+    if (!Preview.Running) return -1;
+    for (int k = 0; k < 2; ++k)
+        if (x >= ThumbnailX[k] - 1 && x <= ThumbnailX[k] + ThumbnailSize && y >= ThumbnailY - 1 &&
+            y <= ThumbnailY + ThumbnailSize)
+            return k;
+    return -1;
+}
+
+void RedrawPreview() {
+    if (!Preview.Running) return;
+    Preview.StatusDrawn = false;
+    DrawChanges();
+}

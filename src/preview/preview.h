@@ -1,0 +1,54 @@
+// preview.h — the live preview on "Main": after every change of the texture, POV-Ray renders it on a sphere and a
+// rounded cube in the background; the two thumbnails and a status line show the result beside the title label.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "editor/texture_params.h"
+#include "preview/quantizer.h"
+#include "preview/render_job.h"
+
+// Off unless the real program's start-up (or a preview test) turns it on: nothing else ever starts POV-Ray.
+extern bool PreviewEnabled;
+
+constexpr int ThumbnailSize = 105;
+constexpr int ThumbnailY = 466;                 // top row of both pictures
+constexpr int ThumbnailX[2] = {307, 670};       // left column: sphere, cube
+constexpr int StatusX1 = 416, StatusX2 = 660;   // the status line under the title label
+constexpr int StatusY1 = 539, StatusY2 = 582;  // two lines
+
+struct PreviewState {
+    bool Running = false;
+    bool Suspended = false;  // another screen covers "Main" (the large view): nothing is drawn
+    std::string Folder;
+    // Change detection: the raw record is compared first, the writer's text only when that differs.
+    TextureParams_t SeenParams{};
+    int16_t SeenPattern = -1, SeenMandel = -1;
+    std::string TextureText;    // the current texture as the include file holds it
+    std::string AttemptedText;  // the last texture a render was started (or refused) for
+    std::string ShownText;      // the texture whose pictures are on the screen
+    RenderJob Jobs[2];          // sphere, cube
+    bool PicturesPending = false;
+    QuantizedImages Pictures;
+    std::string Status, DrawnStatus;
+    bool StatusDrawn = false;
+    uint32_t RendersStarted = 0, RendersShown = 0;
+    uint32_t TimeoutMs = 5000;
+};
+extern PreviewState Preview;
+
+// Called by start-up once "Main" is on the screen: the private folder, empty frames, the idle hook. Does nothing
+// unless PreviewEnabled.
+void StartPreview();
+// Called once per pointer pass after the cross is erased, and by the key waits: notices changes, starts and
+// finishes renders, draws what became ready. Leaves the drawing state as it found it.
+void PollPreview();
+// Called when the editor ends (and by tests): every render ended, the folder removed, the hook cleared.
+void StopPreview();
+// Called by tests through the headless script: starts the render that is due, then waits in real time until no
+// render runs; the next poll draws the result.
+void SettlePreview();
+// Called by the event loop for a press: 0 for the sphere's thumbnail, 1 for the cube's, -1 for neither.
+int ThumbnailAt(int x, int y);
+// Called when the large view returns: the thumbnails and status are drawn again from what is kept.
+void RedrawPreview();

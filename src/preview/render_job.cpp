@@ -1,0 +1,146 @@
+// render_job.cpp — starting, polling and ending one POV-Ray run. Timeouts use the real clock: the child runs in
+// real time whatever clock the program's backend keeps.
+#include "preview/render_job.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/process.h"
+#include "preview/scene.h"
+
+std::string RendererPath;
+
+namespace {
+constexpr const char* IniFile = "velmora.ini";
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+long FileSize(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+// True when the image is all there (and then it is in the job).
+bool TakeImage(RenderJob& job, bool& bad) {
+    bad = false;
+    const std::string path = job.Spec.Folder + "/" + job.Spec.ImageFile;
+    const long size = FileSize(path);
+    const long expected = 3L * job.Spec.Width * job.Spec.Height;
+    if (size < expected) return false;
+    const std::string bytes = ReadAll(path);
+    switch (ParsePpm(bytes, job.Spec.Width, job.Spec.Height, job.Image)) {
+        case PpmState::Complete: return true;
+        case PpmState::Bad: bad = true; return false;
+        case PpmState::Incomplete: return false;
+    }
+    return false;
+}
+
+void Fail(RenderJob& job, const std::string& status) {
+    if (job.Process) EndProcess(job.Process);
+    job.Process = 0;
+    job.State = JobState::Failed;
+    job.Status = status;
+}
+
+void Finish(RenderJob& job) {
+    // The image is complete: POV-Ray only tidies up from here, so it is ended rather than waited for.
+    if (job.Process) EndProcess(job.Process);
+    job.Process = 0;
+    job.State = JobState::Done;
+}
+}  // namespace
+
+void FindRenderer() {
+    const char* named = std::getenv("VELMORA_POVRAY");
+    RendererPath = FindOnPath(named && *named ? named : "povray");
+}
+
+bool WritePreviewIni(const std::string& folder) {
+    std::ofstream out(folder + "/" + IniFile, std::ios::binary | std::ios::trunc);
+    out << PreviewIniText();
+    out.close();
+    return static_cast<bool>(out);
+}
+
+void StartRenderJob(RenderJob& job, const RenderSpec& spec) {
+    CancelRenderJob(job);
+    job.Spec = spec;
+    job.Image = RgbImage{};
+    job.Status.clear();
+    if (RendererPath.empty() || !IsExecutableFile(RendererPath)) {
+        Fail(job, "POV-Ray not found");
+        return;
+    }
+    std::remove((spec.Folder + "/" + spec.ImageFile).c_str());
+    ProcessLaunch launch;
+    launch.Program = RendererPath;
+    launch.Folder = spec.Folder;
+    launch.Niceness = 10;
+    launch.Env = {{"POVINI", spec.Folder + "/" + IniFile}};
+    launch.Args = {"+I" + spec.SceneFile, "+O" + spec.ImageFile, "+FP", "+W" + std::to_string(spec.Width),
+                   "+H" + std::to_string(spec.Height), "-D", "-V", "+WT1"};
+    launch.Args.push_back(spec.Antialias ? "+A0.2" : "-A");
+    std::string error;
+    job.Process = StartProcess(launch, error);
+    if (!job.Process) {
+        Fail(job, "Render failed: " + error);
+        return;
+    }
+    job.Started = std::chrono::steady_clock::now();
+    job.State = JobState::Running;
+}
+
+void PollRenderJob(RenderJob& job) {
+    if (job.State != JobState::Running) return;
+    bool bad = false;
+    if (TakeImage(job, bad)) return Finish(job);
+    if (bad) return Fail(job, "Render failed: unreadable image");
+    const ProcessReport report = PollProcess(job.Process);
+    if (report.Status != ProcessStatus::Running) {
+        job.Process = 0;
+        // It may have finished the image between the two looks.
+        if (TakeImage(job, bad)) return Finish(job);
+        std::string reason = FirstErrorLine(report.Stderr);
+        if (reason.empty()) {
+            if (report.Status == ProcessStatus::Exited && report.ExitCode == 0) reason = "incomplete image";
+            else if (report.Status == ProcessStatus::Exited) reason = "exit code " + std::to_string(report.ExitCode);
+            else reason = "ended by signal " + std::to_string(report.Signal);
+        }
+        return Fail(job, "Render failed: " + reason);
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - job.Started;
+    if (elapsed >= std::chrono::milliseconds(job.Spec.TimeoutMs)) Fail(job, "Too slow to preview");
+}
+
+void CancelRenderJob(RenderJob& job) {
+    if (job.Process) EndProcess(job.Process);
+    job.Process = 0;
+    if (job.State == JobState::Running) job.State = JobState::Idle;
+}
+
+std::string FirstErrorLine(const std::string& messages) {
+    std::istringstream in(messages);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find("Error") == std::string::npos && line.find("error") == std::string::npos) continue;
+        // POV-Ray wraps its messages at 80 columns; a wrapped piece starts with a blank.
+        for (std::string next; in.peek() == ' ' && std::getline(in, next);) {
+            if (!next.empty() && next.back() == '\r') next.pop_back();
+            line += next;
+        }
+        const size_t prefix = line.find(": ");
+        if (line.rfind("File '", 0) == 0 && prefix != std::string::npos) line = line.substr(prefix + 2);
+        return line;
+    }
+    return "";
+}

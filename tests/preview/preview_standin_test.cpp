@@ -1,0 +1,365 @@
+// preview_standin_test.cpp — a stand-in renderer (a small shell script) stages what a real POV-Ray cannot on
+// demand: missing, slow, failing, a truncated image, never exiting, lingering after its image. Each time the
+// editor goes on, the status line says what happened, and no child or folder is left behind.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <set>
+#include <sstream>
+
+#include "preview/preview_fixture.h"
+#include "platform/system.h"
+#include "platform/text.h"
+
+namespace {
+
+// Renders a flat grey picture, or misbehaves as the file "mode" in its folder says. Each run notes its process
+// id (its group's too) and keeps the texture it was given.
+const char* const StandIn = R"SH(#!/bin/sh
+dir="$VELMORA_STANDIN_DIR"
+echo $$ >> "$dir/pids"
+cp texture.inc "$dir/last.inc"
+for a; do case "$a" in +WT*) ;; +O*) out="${a#+O}";; +W*) w="${a#+W}";; +H*) h="${a#+H}";; esac; done
+image() { printf 'P6\n%s %s\n255\n' "$w" "$h" > "$out.part"; head -c $(( $1 )) /dev/zero | tr '\0' "$2" >> "$out.part"; mv "$out.part" "$out"; }
+case "$(cat "$dir/mode")" in
+  dark) image 'w*h*3' '\100' ;;
+  linger) image 'w*h*3' '\200'; sleep 60 ;;
+  fail) echo "File 'texture.inc' line 7: Parse Error: Expected 'texture', undeclared identifier 'BAD' found" >&2
+        echo " instead" >&2; echo "Fatal error in parser: Cannot parse input." >&2; exit 1 ;;
+  truncated) image 'w*h' '\200' ;;
+  slow) sleep 60; image 'w*h*3' '\200' ;;
+  hang) trap '' TERM INT HUP; while :; do sleep 1; done ;;
+  *) image 'w*h*3' '\200' ;;
+esac
+)SH";
+
+class PreviewStandInTest : public PreviewTest {
+protected:
+    void SetUp() override {
+        PreviewTest::SetUp();
+        standIn_ = folder_ + "/povray-standin";
+        std::ofstream(standIn_) << StandIn;
+        chmod(standIn_.c_str(), 0755);
+        RendererPath = standIn_;
+        setenv("VELMORA_STANDIN_DIR", folder_.c_str(), 1);
+        SetMode("grey");
+    }
+    void TearDown() override {
+        unsetenv("VELMORA_STANDIN_DIR");
+        PreviewTest::TearDown();
+        // Every stand-in ran in a group of its own; none of those groups has a member left.
+        for (int pid : StandInPids()) EXPECT_TRUE(kill(-pid, 0) == -1 && errno == ESRCH) << pid;
+    }
+    void SetMode(const std::string& mode) const { std::ofstream(folder_ + "/mode") << mode << "\n"; }
+    std::set<int> StandInPids() const {
+        std::ifstream in(folder_ + "/pids");
+        std::set<int> pids;
+        for (int pid; in >> pid;) pids.insert(pid);
+        return pids;
+    }
+    std::string standIn_;
+};
+
+// The thumbnails' pixels, to see that they stay after a failure.
+std::vector<uint8_t> ThumbnailPixels() {
+    std::vector<uint8_t> pixels;
+    for (int k = 0; k < 2; ++k)
+        for (int y = 0; y < ThumbnailSize; ++y)
+            pixels.insert(pixels.end(), &Pixels[ThumbnailY + y][ThumbnailX[k]],
+                          &Pixels[ThumbnailY + y][ThumbnailX[k]] + ThumbnailSize);
+    return pixels;
+}
+
+struct Misbehaviour {
+    const char* Mode;  // nullptr: the renderer is missing
+    uint32_t TimeoutMs;
+    const char* Status;
+};
+
+class PreviewFailureTest : public PreviewStandInTest, public ::testing::WithParamInterface<Misbehaviour> {};
+
+TEST_P(PreviewFailureTest, EditorGoesOnSaysWhyAndKeepsTheLastGoodPictures) {
+    const Misbehaviour m = GetParam();
+    std::vector<uint8_t> good, afterFailure;
+    std::string grey, status;
+    int children = -1;
+    Script s;
+    s.Enter().WaitForPreview().Do([&] {
+        good = ThumbnailPixels();
+        grey = Preview.DrawnStatus;
+        Preview.TimeoutMs = m.TimeoutMs;
+        if (m.Mode) SetMode(m.Mode);
+        else RendererPath = "/nonexistent/povray";
+        TextureParams.Diff = 0.9;
+    });
+    s.WaitForPreview().Idle().Do([&] {
+        afterFailure = ThumbnailPixels();
+        status = Preview.DrawnStatus;
+        children = LiveProcessCount();
+        SaveScreen(std::string("preview-status-") + (m.Mode ? m.Mode : "missing"));
+    });
+    // Editing goes on: a value typed after the failure reaches its field.
+    s.ClickButton("Ambient").Type("0.3\r").Idle();
+    const HeadlessResult r = RunVelmora(s);
+    ASSERT_TRUE(r.Stopped) << r.StopReason;
+    EXPECT_EQ(grey, "");
+    EXPECT_EQ(status, m.Status);
+    EXPECT_EQ(afterFailure, good) << "the last good thumbnails must stay";
+    EXPECT_EQ(children, 0) << "a failed render leaves no child running";
+    EXPECT_EQ(TextureParams.Ambi, 0.3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StandIn, PreviewFailureTest,
+    ::testing::Values(Misbehaviour{nullptr, 5000, "POV-Ray not found"},
+                      Misbehaviour{"slow", 300, "Too slow to preview"},
+                      Misbehaviour{"hang", 300, "Too slow to preview"},
+                      Misbehaviour{"fail", 5000,
+                                   "Render failed: Parse Error: Expected 'texture', undeclared identifier 'BAD' found "
+                                   "instead"},
+                      Misbehaviour{"truncated", 5000, "Render failed: incomplete image"}),
+    [](const auto& info) { return std::string(info.param.Mode ? info.param.Mode : "missing"); });
+
+// Like POV-Ray, the stand-in writes its image long before it exits: the picture is taken at once and the
+// process ended, well within the time limit.
+TEST_F(PreviewStandInTest, ImageIsTakenAsSoonAsCompleteAndTheLingeringProcessEnded) {
+    SetMode("linger");
+    Preview.TimeoutMs = 20000;
+    Script s;
+    s.Enter().WaitForPreview().Idle();
+    const HeadlessResult r = RunVelmora(s);
+    ASSERT_TRUE(r.Stopped) << r.StopReason;
+    EXPECT_EQ(Preview.DrawnStatus, "");
+    EXPECT_EQ(Preview.RendersShown, 1u);
+    EXPECT_EQ(LiveProcessCount(), 0);
+    EXPECT_TRUE(NoChildProcesses());
+}
+
+TEST_F(PreviewStandInTest, TwoNormalsAreNotRenderedAndTheStatusSaysSo) {
+    uint32_t started = 0;
+    Script s;
+    s.Enter().WaitForPreview().Do([&] {
+        started = Preview.RendersStarted;
+        TextureParams.Bump = 0.5, TextureParams.Dent = 0.5;
+    });
+    s.WaitForPreview().Idle();
+    const HeadlessResult r = RunVelmora(s);
+    ASSERT_TRUE(r.Stopped) << r.StopReason;
+    EXPECT_EQ(Preview.DrawnStatus, "Only one Normal allowed!");
+    EXPECT_EQ(Preview.RendersStarted, started);
+}
+
+// The texture reaches the renderer through the declaration writer under the preview's name; an out-of-range
+// mandel count is rendered as 50 and left as it is.
+TEST_F(PreviewStandInTest, RendererGetsTheWritersTextWithAUsableMandelCount) {
+    Script s;
+    s.Enter().Do([] { PatternIndex = MandelPattern; MandelValue = 7; }).WaitForPreview();
+    const HeadlessResult r = RunVelmora(s);
+    ASSERT_TRUE(r.Stopped) << r.StopReason;
+    EXPECT_EQ(MandelValue, 7);
+    const std::string given = ReadFileBytes(folder_ + "/last.inc");
+    EXPECT_NE(given.find("#declare VELMORA_PREVIEW =\r\n"), std::string::npos);
+    EXPECT_NE(given.find("  {mandel\r\n         50\r\n"), std::string::npos) << given;
+}
+
+// While a prompt waits for keys, a render that was due is finished and drawn.
+TEST_F(PreviewStandInTest, ThumbnailsUpdateWhileAPromptWaitsForKeys) {
+    uint32_t shownBefore = 0, shownWhilePrompting = 0;
+    Script s;
+    s.Enter().WaitForPreview().Do([&] {
+        shownBefore = Preview.RendersShown;
+        SetMode("dark");
+        TextureParams.Phon = 0.5;
+    });
+    s.ClickButton("Ambient");
+    HeadlessStep wait;
+    wait.Code = '0';
+    wait.Before = SettlePreview;
+    s.Steps.push_back(wait);
+    HeadlessStep look;
+    look.Code = '\r';
+    look.Before = [&] { shownWhilePrompting = Preview.RendersShown; };
+    s.Steps.push_back(look);
+    s.Idle();
+    const HeadlessResult r = RunVelmora(s);
+    ASSERT_TRUE(r.Stopped) << r.StopReason;
+    EXPECT_EQ(shownWhilePrompting, shownBefore + 1);
+    EXPECT_EQ(Pixels[ThumbnailY + 50][ThumbnailX[0] + 50], Pixels[ThumbnailY][ThumbnailX[1]]);
+    int rgb[3];
+    ShownColor(Pixels[ThumbnailY + 50][ThumbnailX[0] + 50], rgb);
+    EXPECT_EQ(rgb[0], 0x40);  // 64 is a 6-bit level exactly
+}
+
+// The preview notices changes by itself, whichever action made them: each is rendered exactly as it stands.
+TEST_F(PreviewStandInTest, EveryKindOfActionIsRendered) {
+    std::vector<std::pair<std::string, bool>> rendered;  // action, its state was the one rendered and shown
+    std::string saved;
+    auto check = [&](const std::string& action) {
+        return [&, action] {
+            SettlePreview();
+            rendered.emplace_back(action, ReadFileBytes(folder_ + "/last.inc") == PreviewTextureText() &&
+                                              Preview.ShownText == PreviewTextureText());
+        };
+    };
+    Script s;
+    s.Enter().WaitForPreview();
+    s.ClickButton("Diffuse").Type("0.8\r").Do(check("typed value"));
+    s.Click(498, 70).Do(check("level bar"));
+    s.Click(50, 70).Do(check("pattern button"));
+    s.Click(238, 110).Type("40\r").Do(check("filter field"));
+    s.ClickButton("Save").Type("T\r").Do([&] { saved = PreviewTextureText(); });
+    s.ClickButton("New").Do(check("New"));
+    s.ClickButton("Load").Type("T\r").Do(check("Load"));
+    s.Idle();
+    const HeadlessResult r = RunVelmora(s);
+    ASSERT_TRUE(r.Stopped) << r.StopReason;
+    ASSERT_EQ(rendered.size(), 6u);
+    for (const auto& [action, ok] : rendered) EXPECT_TRUE(ok) << action;
+    EXPECT_EQ(Preview.ShownText, saved) << "Load brought back the saved texture";
+}
+
+// Drawing from the poll, pictures and status alike, leaves whatever drawing state the program was in.
+TEST_F(PreviewStandInTest, DrawingLeavesTheDrawingStateAsItFound) {
+    StartGraphicsForTest();
+    SetWriteMode(XorPut);
+    SetLineThickness(3);
+    SetColor(9);
+    SetFillStyleSolid(4);
+    SetViewPort(10, 20, 50, 60, true);
+    SetTextStyle(7, 0, 3);
+    SetTextJustify(RightText, BottomText);
+    const GraphState before = Graph;
+    StartPreview();
+    SettlePreview();
+    PollPreview();
+    EXPECT_EQ(Preview.RendersShown, 1u);
+    const GraphState& after = Graph;
+    EXPECT_EQ(after.Color, before.Color);
+    EXPECT_EQ(after.Mode, before.Mode);
+    EXPECT_EQ(after.Thickness, before.Thickness);
+    EXPECT_EQ(after.FillColor, before.FillColor);
+    EXPECT_EQ(after.Font, before.Font);
+    EXPECT_EQ(after.TextSize, before.TextSize);
+    EXPECT_EQ(after.HJustify, before.HJustify);
+    EXPECT_EQ(after.VJustify, before.VJustify);
+    EXPECT_TRUE(after.View.X1 == 10 && after.View.Y1 == 20 && after.View.X2 == 50 && after.View.Y2 == 60 && after.View.Clip);
+}
+
+// Without a place for its files the preview says so and the editor goes on; nothing is written elsewhere.
+TEST_F(PreviewStandInTest, NoTemporaryFolderMeansNoRenders) {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string kept = tmp ? tmp : "";
+    setenv("TMPDIR", (folder_ + "/missing").c_str(), 1);
+    std::string first;
+    Script s;
+    s.Enter().Do([&] { first = Preview.DrawnStatus; }).ClickButton("Ambient").Type("0.2\r").WaitForPreview().Idle();
+    const HeadlessResult r = RunVelmora(s);
+    if (tmp) setenv("TMPDIR", kept.c_str(), 1);
+    else unsetenv("TMPDIR");
+    ASSERT_TRUE(r.Stopped) << r.StopReason;
+    EXPECT_EQ(first.rfind("Render failed: cannot make a temporary folder", 0), 0u) << first;
+    EXPECT_EQ(Preview.DrawnStatus.rfind("Render failed", 0), 0u) << Preview.DrawnStatus;
+    EXPECT_EQ(Preview.RendersStarted, 0u);
+    EXPECT_EQ(TextureParams.Ambi, 0.2);
+}
+
+// VELMORA_POVRAY names the renderer (a path, or a name looked up on PATH); without it, povray on PATH is used.
+TEST_F(PreviewStandInTest, RendererComesFromTheEnvironmentOrPath) {
+    const char* given = std::getenv("VELMORA_POVRAY");
+    const std::string kept = given ? given : "";
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    struct Case {
+        const char* Name;
+        std::string Variable, Path, Expected;
+    };
+    const Case cases[] = {
+        {"a path", standIn_, path, standIn_},
+        {"a name on PATH", "povray-standin", folder_ + ":" + path, standIn_},
+        {"a missing file", folder_ + "/nothing", path, ""},
+        {"a file that is not executable", folder_ + "/mode", path, ""},
+        {"unset, nothing on PATH", "", folder_, ""},
+    };
+    for (const Case& c : cases) {
+        if (c.Variable.empty()) unsetenv("VELMORA_POVRAY");
+        else setenv("VELMORA_POVRAY", c.Variable.c_str(), 1);
+        setenv("PATH", c.Path.c_str(), 1);
+        FindRenderer();
+        EXPECT_EQ(RendererPath, c.Expected) << c.Name;
+    }
+    setenv("PATH", path.c_str(), 1);
+    if (given) setenv("VELMORA_POVRAY", kept.c_str(), 1);
+    else unsetenv("VELMORA_POVRAY");
+}
+
+// The waited-for render (for a command that writes a picture) reports each failure as the status line would,
+// and leaves no folder or child behind either way.
+TEST_F(PreviewStandInTest, WaitedForRenderGivesThePictureOrTheReason) {
+    struct Case {
+        const char* Mode;
+        uint32_t TimeoutMs;
+        bool Ok;
+        const char* Error;
+    };
+    const Case cases[] = {
+        {"grey", 5000, true, ""},
+        {"linger", 20000, true, ""},
+        {"hang", 300, false, "Too slow to preview"},
+        {"truncated", 5000, false, "Render failed: incomplete image"},
+        {"missing", 5000, false, "POV-Ray not found"},
+    };
+    for (const Case& c : cases) {
+        SetMode(c.Mode);
+        RendererPath = std::string(c.Mode) == "missing" ? folder_ + "/nothing" : standIn_;
+        RenderRequest request;
+        request.Width = 64, request.Height = 48, request.TimeoutMs = c.TimeoutMs;
+        RgbImage image;
+        std::string error;
+        EXPECT_EQ(RenderTextureNow(request, image, error), c.Ok) << c.Mode;
+        EXPECT_EQ(error, c.Error) << c.Mode;
+        if (c.Ok) {
+            EXPECT_EQ(image.Width, 64);
+            EXPECT_EQ(image.Pixels, std::vector<uint8_t>(64 * 48 * 3, 0x80)) << c.Mode;
+        }
+        EXPECT_TRUE(LiveTempFolders().empty()) << c.Mode;
+        EXPECT_EQ(LiveProcessCount(), 0) << c.Mode;
+    }
+}
+
+struct ExitPath {
+    const char* Name;
+    bool Quit;  // through "Quit" and the closing screen; else a fatal ExitProcess
+    int Code;
+};
+
+class PreviewExitTest : public PreviewStandInTest, public ::testing::WithParamInterface<ExitPath> {};
+
+// However the program ends while a render runs, the child is ended and the folder removed.
+TEST_P(PreviewExitTest, EndingTheProgramEndsTheRenderAndRemovesTheFolder) {
+    SetMode("hang");
+    Preview.TimeoutMs = 60000;
+    std::string folder;
+    int running = 0;
+    Script s;
+    s.Enter().Idle().Do([&] {
+        folder = Preview.Folder;
+        running = LiveProcessCount();
+    });
+    if (GetParam().Quit) s.ClickButton("Quit").Enter();
+    else s.Do([] { ExitProcess(GetParam().Code); });
+    const HeadlessResult r = RunVelmora(s);
+    ASSERT_TRUE(r.Exited) << r.StopReason;
+    EXPECT_EQ(r.ExitCode, GetParam().Code);
+    ASSERT_FALSE(folder.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_EQ(LiveProcessCount(), 0);
+    EXPECT_TRUE(NoChildProcesses());
+    EXPECT_EQ(running, 2) << "both renders were under way when the program ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(Exits, PreviewExitTest,
+                         ::testing::Values(ExitPath{"Quit", true, 0}, ExitPath{"Fatal", false, 1}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
