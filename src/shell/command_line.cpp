@@ -86,23 +86,60 @@ bool ReadOption(Reader& r, const std::string& arg) {
         line.Mode = RunMode::Export;
         return true;
     }
+    if (name == "--render") {
+        if (!TakeValue(r, name, attached, line.RenderFile)) return false;
+        line.Mode = RunMode::Render;
+        return true;
+    }
+    if (name == "--size") {
+        if (!TakeValue(r, name, attached, value)) return false;
+        line.RenderOptionGiven = true;
+        const size_t x = value.find('x');
+        const std::string limit = std::to_string(MaxRenderSide);
+        if (x == std::string::npos || !ReadWhole(value.substr(0, x), 1, MaxRenderSide, line.RenderWidth) ||
+            !ReadWhole(value.substr(x + 1), 1, MaxRenderSide, line.RenderHeight))
+            return Fail(r, "--size wants WIDTHxHEIGHT, each from 1 to " + limit + ", not '" + value + "'");
+        return true;
+    }
+    if (name == "--shape") {
+        if (!TakeValue(r, name, attached, value)) return false;
+        line.RenderOptionGiven = true;
+        if (!ParsePreviewShape(value, line.Shape))
+            return Fail(r, "--shape wants sphere, cube, tile or both, not '" + value + "'");
+        return true;
+    }
+    if (name == "--backdrop") {
+        if (!TakeValue(r, name, attached, value)) return false;
+        line.RenderOptionGiven = true;
+        if (!ParsePreviewBackdrop(value, line.Backdrop)) return Fail(r, "--backdrop wants wall or sky, not '" + value + "'");
+        return true;
+    }
     if (name == "--name") return TakeValue(r, name, attached, line.TextureName);
     if (name == "-o" || name == "--output") return TakeValue(r, name, attached, line.OutputFile);
     return Fail(r, "unknown option '" + arg + "'");
 }
 
-// Options that only mean something for --export, and the argument that only the editor takes.
+// Options that only mean something for --export or --render, and the argument that only the editor takes.
 bool CheckCombination(Reader& r) {
     CommandLine& line = r.Line;
+    if (!line.ExportFile.empty() && !line.RenderFile.empty()) return Fail(r, "--export and --render do not go together");
+    if (line.Mode == RunMode::Render) {
+        if (!line.Target.empty()) return Fail(r, "--render takes no FOLDER or FILE argument");
+        if (line.OutputFile.empty()) return Fail(r, "--render needs -o OUT.PNG");
+        if (!line.TextureName.empty()) return Fail(r, "--name works only with --export");
+        if (line.Append) return Fail(r, "--append works only with --export");
+        return true;
+    }
+    if (line.RenderOptionGiven) return Fail(r, "--size, --shape and --backdrop work only with --render");
     if (line.Mode == RunMode::Export) {
         if (!line.Target.empty()) return Fail(r, "--export takes no FOLDER or FILE argument");
         if (line.Append && line.OutputFile.empty()) return Fail(r, "--append needs -o OUT.INC");
         return true;
     }
     if (!line.TextureName.empty()) return Fail(r, "--name works only with --export");
-    if (!line.OutputFile.empty()) return Fail(r, "-o works only with --export");
+    if (!line.OutputFile.empty()) return Fail(r, "-o works only with --export or --render");
     if (line.Append) return Fail(r, "--append works only with --export");
-    if (line.MandelValue != 0) return Fail(r, "--mandel works only with --export");
+    if (line.MandelValue != 0) return Fail(r, "--mandel works only with --export or --render");
     return true;
 }
 
@@ -138,6 +175,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 std::string UsageText() {
     return "Usage: velmora [OPTION]... [FOLDER | FILE.VTX | FILE.INC[:TEXTURE]]\n"
            "  or:  velmora --export FILE.VTX [--name NAME] [--mandel N] [-o OUT.INC [--append]]\n"
+           "  or:  velmora --render FILE.VTX -o OUT.PNG [--size WxH] [--shape sphere|cube|tile|both]\n"
+           "                [--backdrop wall|sky] [--mandel N]\n"
            "Edit a POV-Ray texture in a window, or write a saved texture as a #declare without one.\n"
            "\n"
            "With FOLDER the editor starts there (as \"Path\" would); with a file it opens that texture\n"
@@ -158,6 +197,12 @@ std::string UsageText() {
            "  -o, --output OUT.INC  write to OUT.INC (replaced whole, never half-written); default:\n"
            "                    standard output\n"
            "  --append          add the declaration to the end of OUT.INC, as \"Append\" does\n"
+           "  --render FILE.VTX render the texture with POV-Ray in the preview's scene into the PNG\n"
+           "                    file named by -o (written whole or not at all)\n"
+           "  --size WxH        the picture's size (1 to 4096 each); default: 640x480\n"
+           "  --shape SHAPE     sphere, cube, tile or both; default: sphere\n"
+           "  --backdrop KIND   wall (checker wall and floor) or sky; default: wall\n"
+           "  --povray PATH     also names the renderer for --render\n"
            "\n"
            "  -h, --help        show this help and exit\n"
            "  --version         show the version and exit\n"

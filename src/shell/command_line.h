@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
-enum class RunMode { Editor, Help, Version, Export, UsageError };
+#include "preview/scene.h"
+
+enum class RunMode { Editor, Help, Version, Export, Render, UsageError };
 
 struct CommandLine {
     RunMode Mode = RunMode::Editor;
@@ -16,8 +18,15 @@ struct CommandLine {
     std::string TextureName;  // Export: --name; "" takes the file's base name
     std::string OutputFile;   // Export: -o; "" writes to standard output
     bool Append = false;      // Export: add to OutputFile as "Append" does
-    int MandelValue = 0;      // Export: --mandel; 0 keeps the file's own count
+    int MandelValue = 0;      // Export and Render: --mandel; 0 keeps the file's own count
+    std::string RenderFile;   // Render: the texture file to render; OutputFile is the PNG
+    int RenderWidth = 640, RenderHeight = 480;  // Render: --size WxH
+    PreviewShape Shape = PreviewShape::Sphere;  // Render: --shape
+    PreviewBackdrop Backdrop = PreviewBackdrop::Wall;  // Render: --backdrop
+    bool RenderOptionGiven = false;  // --size, --shape or --backdrop appeared
 };
+
+constexpr int MaxRenderSide = 4096;
 
 constexpr int MaxWindowScale = 16;
 

@@ -8,6 +8,7 @@
 #include "preview/preview.h"
 #include "preview/render_job.h"
 #include "shell/batch_export.h"
+#include "shell/batch_render.h"
 #include "shell/command_line.h"
 #include "shell/start_target.h"
 #include "shell/startup.h"
@@ -21,6 +22,9 @@ bool Print(FILE* stream, const std::string& text) {
 
 int main(int argc, char** argv) {
     const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    // A renderer named but not found stays named, so the preview and --render say "POV-Ray not found".
+    if (!line.PovrayPath.empty()) RendererPath = FindOnPath(line.PovrayPath);
+    if (RendererPath.empty()) RendererPath = line.PovrayPath;
     switch (line.Mode) {
         case RunMode::Help:
             return Print(stdout, UsageText()) ? 0 : 1;
@@ -31,6 +35,8 @@ int main(int argc, char** argv) {
             return 2;
         case RunMode::Export:
             return RunExport(line);
+        case RunMode::Render:
+            return RunRender(line);
         case RunMode::Editor:
             break;
     }
@@ -42,7 +48,6 @@ int main(int argc, char** argv) {
     }
     RequestedDisplay.FullScreen = line.FullScreen;
     RequestedDisplay.Scale = line.Scale;
-    if (!line.PovrayPath.empty()) RendererPath = FindOnPath(line.PovrayPath);
     PreviewEnabled = true;  // only the real editor renders; tests turn the preview on themselves
     RunVelmora(start);
 }

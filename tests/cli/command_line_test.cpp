@@ -20,7 +20,8 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputAndExitZero) {
     EXPECT_EQ(help.ExitCode, 0);
     EXPECT_EQ(help.Out.rfind("Usage: velmora [OPTION]... [FOLDER | FILE.VTX | FILE.INC[:TEXTURE]]\n", 0), 0u) << help.Out;
     for (const char* option : {"--fullscreen", "--scale N", "--povray PATH", "--export FILE.VTX", "--name NAME",
-                               "-o, --output OUT.INC", "--append", "--mandel N", "--version"})
+                               "-o, --output OUT.INC", "--append", "--mandel N", "--render FILE.VTX", "--size WxH",
+                               "--shape SHAPE", "--backdrop KIND", "--version"})
         EXPECT_NE(help.Out.find(option), std::string::npos) << option;
     EXPECT_EQ(help.Err, "");
     EXPECT_EQ(RunProgram({"-h"}).Out, help.Out);
@@ -52,7 +53,13 @@ TEST(CommandLine, AMistakeInTheCommandLineGivesOneLineAHintAndExitTwo) {
         {{"--povray="}, "velmora: option '--povray' needs a value"},
         {{"a", "b"}, "velmora: one FOLDER or FILE at most, and 'b' is a second"},
         {{"--name", "STONE"}, "velmora: --name works only with --export"},
-        {{"-o", "OUT.INC"}, "velmora: -o works only with --export"},
+        {{"-o", "OUT.INC"}, "velmora: -o works only with --export or --render"},
+        {{"--render", "A.VTX"}, "velmora: --render needs -o OUT.PNG"},
+        {{"--render", "A.VTX", "-o", "A.PNG", "--size", "640"}, "velmora: --size wants WIDTHxHEIGHT, each from 1 to 4096, not '640'"},
+        {{"--render", "A.VTX", "-o", "A.PNG", "--shape", "cone"}, "velmora: --shape wants sphere, cube, tile or both, not 'cone'"},
+        {{"--render", "A.VTX", "-o", "A.PNG", "--backdrop", "sea"}, "velmora: --backdrop wants wall or sky, not 'sea'"},
+        {{"--shape", "cube"}, "velmora: --size, --shape and --backdrop work only with --render"},
+        {{"--render", "A.VTX", "--export", "B.VTX"}, "velmora: --export and --render do not go together"},
         {{"--export", "A.VTX", "--append"}, "velmora: --append needs -o OUT.INC"},
         {{"--export", "A.VTX", "B.VTX"}, "velmora: --export takes no FOLDER or FILE argument"},
         {{"--export", "A.VTX", "--mandel", "300"}, "velmora: --mandel wants a whole number from 10 to 256, not '300'"},

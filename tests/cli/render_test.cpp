@@ -1,0 +1,112 @@
+// render_test.cpp — velmora --render run as a user runs it: a PNG of the asked size from the real POV-Ray, and
+// failures that say why and leave nothing behind.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "cli/run_program.h"
+#include "support/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Corpus(const std::string& name) { return ReadFileBytes(VELMORA_SOURCE_DIR "/fuzz/corpus/" + name); }
+
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+struct Decoded {
+    bool Ok = false;
+    int Width = 0, Height = 0;
+    std::vector<uint8_t> Rgb;
+};
+
+Decoded DecodePng(const std::string& bytes) {
+    Decoded d;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return d;
+    image.format = PNG_FORMAT_RGB;
+    d.Rgb.resize(PNG_IMAGE_SIZE(image));
+    d.Ok = png_image_finish_read(&image, nullptr, d.Rgb.data(), 0, nullptr) != 0;
+    d.Width = static_cast<int>(image.width);
+    d.Height = static_cast<int>(image.height);
+    return d;
+}
+
+TEST(Render, WritesThePictureOfTheTextureAtTheAskedSize) {
+    TempFolder folder;
+    WriteText("stone.vtx", Corpus("checker.vtx"));
+    struct Case {
+        std::vector<std::string> Options;
+        int Width, Height;
+    };
+    const Case cases[] = {
+        {{"--size", "64x48", "--shape", "cube", "--backdrop", "sky"}, 64, 48},
+        {{"--size=40x40", "--shape=both"}, 40, 40},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--render", "stone.vtx", "-o", "OUT.PNG"};
+        args.insert(args.end(), c.Options.begin(), c.Options.end());
+        const ProgramRun run = RunProgram(args);
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(run.Out, "");
+        const Decoded png = DecodePng(ReadFileBytes("OUT.PNG"));
+        ASSERT_TRUE(png.Ok);
+        EXPECT_EQ(png.Width, c.Width);
+        EXPECT_EQ(png.Height, c.Height);
+        std::set<uint32_t> colours;
+        for (size_t i = 0; i + 2 < png.Rgb.size(); i += 3)
+            colours.insert(png.Rgb[i] << 16 | png.Rgb[i + 1] << 8 | png.Rgb[i + 2]);
+        EXPECT_GT(colours.size(), 20u) << "a rendered scene, not a flat picture";
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(".")) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"OUT.PNG", "stone.vtx"}));
+}
+
+TEST(Render, FailuresSayWhyAndLeaveTheOldPictureAlone) {
+    TempFolder folder;
+    WriteText("stone.vtx", Corpus("checker.vtx"));
+    std::string two = Corpus("compact.vtx");  // ripples 1.0; bumps too makes two normals
+    two.replace(two.find("\"Bump\":0.0"), 10, "\"Bump\":0.5");
+    WriteText("TWO.VTX", two);
+    WriteText("KEEP.PNG", "old picture");
+    WriteText("broken-povray", "#!/bin/sh\necho 'Parse Error: No matching } in texture' >&2\nexit 1\n");
+    chmod("broken-povray", 0755);
+    const std::string broken = fs::absolute("broken-povray").string();
+
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Err;
+    };
+    const Case cases[] = {
+        {{"--render", "NONE.VTX", "-o", "KEEP.PNG"}, "velmora: NONE.VTX: no such file\n"},
+        {{"--render", "TWO.VTX", "-o", "KEEP.PNG"}, "velmora: TWO.VTX: Only one Normal allowed!\n"},
+        {{"--render", "stone.vtx", "-o", "KEEP.PNG", "--povray", "/no/such/povray"},
+         "velmora: stone.vtx: POV-Ray not found\n"},
+        {{"--render", "stone.vtx", "-o", "KEEP.PNG", "--povray", broken},
+         "velmora: stone.vtx: Render failed: Parse Error: No matching } in texture\n"},
+        {{"--render", "stone.vtx", "-o", "no/such/OUT.PNG", "--size", "16x16"}, "velmora: cannot write no/such/OUT.PNG\n"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = RunProgram(c.Args);
+        EXPECT_EQ(run.ExitCode, 1) << c.Err;
+        EXPECT_EQ(run.Err, c.Err);
+        EXPECT_EQ(run.Out, "");
+    }
+    EXPECT_EQ(ReadFileBytes("KEEP.PNG"), "old picture");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(".")) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"KEEP.PNG", "TWO.VTX", "broken-povray", "stone.vtx"}));
+}
+
+}  // namespace
