@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -24,13 +25,22 @@ std::string ReadAll(const std::string& path) {
     return text.str();
 }
 
-std::string RuntimeFolder() {
-    static std::string folder;
-    if (folder.empty()) {
-        char pattern[] = "/tmp/velmora-runtime-XXXXXX";
-        folder = mkdtemp(pattern);
+// One private folder per test process, removed when the process ends.
+struct RuntimeFolderHolder {
+    std::string Path;
+    ~RuntimeFolderHolder() {
+        std::error_code ignored;
+        if (!Path.empty()) std::filesystem::remove_all(Path, ignored);
     }
-    return folder;
+};
+
+std::string RuntimeFolder() {
+    static RuntimeFolderHolder folder;
+    if (folder.Path.empty()) {
+        char pattern[] = "/tmp/velmora-runtime-XXXXXX";
+        if (mkdtemp(pattern)) folder.Path = pattern;
+    }
+    return folder.Path;
 }
 }  // namespace
 
