@@ -14,8 +14,6 @@ namespace fs = std::filesystem;
 
 std::string Corpus(const std::string& name) { return ReadFileBytes(VELMORA_SOURCE_DIR "/fuzz/corpus/" + name); }
 
-void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
 // The include file a user gets by loading NAME.VTX in the editor and pressing "Gen" (file and texture NAME).
 std::string GeneratedByTheEditor(const std::string& name, bool mandel) {
     Script script;

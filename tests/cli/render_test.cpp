@@ -18,8 +18,6 @@ namespace fs = std::filesystem;
 
 std::string Corpus(const std::string& name) { return ReadFileBytes(VELMORA_SOURCE_DIR "/fuzz/corpus/" + name); }
 
-void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
 struct Decoded {
     bool Ok = false;
     int Width = 0, Height = 0;

@@ -31,19 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-bool Shown(const std::string& text) {
-    const std::vector<std::string> texts = TextsShownIn("General");
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
-
-// Clicks the pattern button until it reads the wanted pattern (start-up reads "gradient x").
-Script& ChoosePattern(Script& script, int pattern) {
-    for (int i = 1; i < pattern; ++i) script.Click(50, 70);
-    return script;
-}
-
 // Edits that touch values, the colour map, a transparency and the normal.
 Script& EditTexture(Script& script) {
     script.ClickButton("Diffuse").Type("0.37\r");
@@ -82,8 +69,8 @@ TEST(FileCommands, SaveNewLoadThenGenWritesTheSameBytes) {
         const std::string before = ReadFileBytes("BEFORE.INC"), after = ReadFileBytes("AFTER.INC");
         ASSERT_FALSE(before.empty());
         EXPECT_EQ(after, before);
-        EXPECT_TRUE(Shown("Saved!"));
-        EXPECT_TRUE(Shown("Loaded!"));
+        EXPECT_TRUE(ShownInGeneral("Saved!"));
+        EXPECT_TRUE(ShownInGeneral("Loaded!"));
         EXPECT_EQ(PatternIndex, pattern);
         EXPECT_DOUBLE_EQ(TextureParams.BSca, 12.25);
         EXPECT_EQ(TextureParams.ColorMap[2].Filter, 40);
@@ -207,8 +194,8 @@ TEST(FileCommands, EveryKindOfBadFileChangesNothingAndTheProgramRunsOn) {
         }
         EXPECT_FALSE(r.Exited) << c.Name << ": the program must still be waiting for the pointer";
         EXPECT_TRUE(r.Stopped) << c.Name;
-        EXPECT_TRUE(Shown(c.Message)) << c.Name;
-        EXPECT_FALSE(Shown("Loaded!")) << c.Name;
+        EXPECT_TRUE(ShownInGeneral(c.Message)) << c.Name;
+        EXPECT_FALSE(ShownInGeneral("Loaded!")) << c.Name;
         EXPECT_EQ(FormatTextureFile(CaptureTexture()), expectedTexture) << c.Name;
         EXPECT_EQ(std::memcmp(Pixels, expectedPixels, sizeof Pixels), 0) << c.Name << ": the screen changed";
     }
@@ -241,9 +228,9 @@ TEST(FileCommands, SaveAsksBeforeReplacingAndNeverLosesAFile) {
         const HeadlessResult r = RunVelmora(script);
         EXPECT_FALSE(r.Exited) << c.Name << ": the program must run on";
         if (*c.Message) {
-            EXPECT_TRUE(Shown(c.Message)) << c.Name;
+            EXPECT_TRUE(ShownInGeneral(c.Message)) << c.Name;
         }
-        EXPECT_EQ(Shown("Saved!"), c.Replaced) << c.Name;
+        EXPECT_EQ(ShownInGeneral("Saved!"), c.Replaced) << c.Name;
         if (fs::is_regular_file("STONE.VTX")) {
             TextureSnapshot loaded;
             EXPECT_EQ(ParseTextureFile(ReadFileBytes("STONE.VTX"), loaded), c.Replaced) << c.Name;
@@ -273,7 +260,7 @@ TEST(FileCommands, AWriteOverTheFileSizeLimitFailsAndTheProgramGoesOn) {
         int faults = 0;
         if (r.Exited || !r.Stopped) faults |= 1;
         for (const char* message : {"Cannot write STONE.VTX", "Cannot write T.INC", "Cannot write L.INC"})
-            if (!Shown(message)) faults |= 2;
+            if (!ShownInGeneral(message)) faults |= 2;
         return faults;
     });
     ASSERT_TRUE(child.Exited) << child.Describe();
@@ -300,11 +287,11 @@ TEST(FileCommands, PathMovesGenSaveAndLoadIntoAnotherFolder) {
     EXPECT_TRUE(RegularFileExists("sub-2/STONE.INC"));
     EXPECT_TRUE(RegularFileExists("sub-2/TEX.VTX"));
     EXPECT_FALSE(RegularFileExists(folder.Path + "/STONE.INC"));
-    EXPECT_TRUE(Shown("File not found!"));
+    EXPECT_TRUE(ShownInGeneral("File not found!"));
     const std::vector<std::string> general = TextsShownIn("General");
     ASSERT_FALSE(general.empty());
     EXPECT_EQ(general.front(), folder.Path) << "the folder is shown before the question";
-    EXPECT_TRUE(Shown(folder.Path + "/Work dir_1/sub-2"));
+    EXPECT_TRUE(ShownInGeneral(folder.Path + "/Work dir_1/sub-2"));
 }
 
 TEST(FileCommands, PathRefusesBadNamesAndKeepsTheFolder) {
@@ -318,7 +305,7 @@ TEST(FileCommands, PathRefusesBadNamesAndKeepsTheFolder) {
         script.Enter().ClickButton("Path").Type(std::string(name) + "\r").Idle();
         const HeadlessResult r = RunVelmora(script);
         EXPECT_FALSE(r.Exited) << name;
-        EXPECT_TRUE(Shown("No such folder!")) << name;
+        EXPECT_TRUE(ShownInGeneral("No such folder!")) << name;
         EXPECT_EQ(CurrentFolder(), folder.Path) << name;
     }
 }
@@ -334,7 +321,7 @@ TEST(FileCommands, PathWithEnterAloneKeepsTheFolderAndTildeIsHome) {
     keep.Enter().ClickButton("Path").Enter().Idle();
     RunVelmora(keep);
     EXPECT_EQ(CurrentFolder(), folder.Path);
-    EXPECT_FALSE(Shown("No such folder!"));
+    EXPECT_FALSE(ShownInGeneral("No such folder!"));
 
     Script home;
     home.Enter().ClickButton("Path").Type("~/lib\r").Idle();

@@ -22,18 +22,6 @@
 
 namespace {
 
-void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-bool Shown(const std::string& text) {
-    const std::vector<std::string> texts = TextsShownIn("General");
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
-
-Script& ChoosePattern(Script& script, int pattern) {
-    for (int i = 1; i < pattern; ++i) script.Click(50, 70);
-    return script;
-}
-
 // Values, turbulence, a normal kind with its tails, colours and transparencies.
 Script& EditTexture(Script& script, int variant) {
     script.ClickButton("Diffuse").Type(variant % 2 ? "0.37\r" : "1\r");
@@ -74,8 +62,8 @@ TEST(IncludeLoad, GenNewLoadThenGenWritesTheSameBytes) {
         const std::string before = ReadFileBytes("BEFORE.INC"), after = ReadFileBytes("AFTER.INC");
         ASSERT_FALSE(before.empty());
         EXPECT_EQ(after, before);
-        EXPECT_TRUE(Shown("Loaded!"));
-        EXPECT_FALSE(Shown("Texture name?")) << "one texture loads without a question";
+        EXPECT_TRUE(ShownInGeneral("Loaded!"));
+        EXPECT_FALSE(ShownInGeneral("Texture name?")) << "one texture loads without a question";
         EXPECT_EQ(PatternIndex, pattern);
         EXPECT_EQ(TextureParams.ColorMap[2].Filter, 100);
     }
@@ -121,8 +109,8 @@ TEST(IncludeLoad, AnUnknownNameSaysSoAndChangesNothing) {
     script.ClickButton("Ambient").Type("0.5\r");
     script.ClickButton("Load").Type("lib\r").Type("sky\r").Idle();
     RunVelmora(script);
-    EXPECT_TRUE(Shown("No such texture!"));
-    EXPECT_FALSE(Shown("Loaded!"));
+    EXPECT_TRUE(ShownInGeneral("No such texture!"));
+    EXPECT_FALSE(ShownInGeneral("Loaded!"));
     EXPECT_DOUBLE_EQ(TextureParams.Ambi, 0.5);
     EXPECT_EQ(LastTextIn("Ambi"), "0.5") << "the screen was not redrawn";
 
@@ -131,7 +119,7 @@ TEST(IncludeLoad, AnUnknownNameSaysSoAndChangesNothing) {
     lower.Steps.resize(lower.Steps.size() - 4);  // "sky" and Enter
     lower.Type("stone\r").Idle();
     RunVelmora(lower);
-    EXPECT_TRUE(Shown("Loaded!"));
+    EXPECT_TRUE(ShownInGeneral("Loaded!"));
     EXPECT_DOUBLE_EQ(TextureParams.Diff, 0.6);
     EXPECT_DOUBLE_EQ(TextureParams.Ambi, 0.1);
 }
@@ -180,8 +168,8 @@ TEST(IncludeLoad, ARefusedFileChangesNeitherTextureNorScreen) {
         edits(script).ClickButton("Load").Type("bad\r").TypeAhead(std::string(1, static_cast<char>(UndoKey))).Idle();
         const HeadlessResult r = RunVelmora(script);
         EXPECT_FALSE(r.Exited) << name;
-        EXPECT_TRUE(Shown("Not a texture file!")) << name;
-        EXPECT_FALSE(Shown("Loaded!")) << name;
+        EXPECT_TRUE(ShownInGeneral("Not a texture file!")) << name;
+        EXPECT_FALSE(ShownInGeneral("Loaded!")) << name;
         EXPECT_EQ(LastTextIn("General"), "Undone") << name << ": the refused load left no step of its own";
         RunVelmora(edits(script = Script()).ClickButton("Load").Type("bad\r").Idle());
         EXPECT_EQ(FormatTextureFile(CaptureTexture()), expectedTexture) << name;

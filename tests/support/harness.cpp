@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -117,6 +118,18 @@ std::vector<std::string> TextsShownIn(const std::string& field) {
         if (c.Field == field) texts.push_back(c.Text);
     return texts;
 }
+
+bool ShownInGeneral(const std::string& text) {
+    const std::vector<std::string> texts = TextsShownIn("General");
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+Script& ChoosePattern(Script& script, int pattern) {
+    for (int i = 1; i < pattern; ++i) script.Click(50, 70);
+    return script;
+}
+
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 void SaveScreen(const std::string& name, int scale) {
     // VELMORA_SCREENS_DIR keeps one checkout's pictures apart from another's.

@@ -48,6 +48,12 @@ struct FieldTextCall {
 extern std::vector<FieldTextCall> FieldTexts;
 // The texts a field was given during the last run, in order.
 std::vector<std::string> TextsShownIn(const std::string& field);
+// True when "General" was given this text during the last run.
+bool ShownInGeneral(const std::string& text);
+// Clicks the pattern button until it reads the wanted pattern (start-up reads "gradient x").
+Script& ChoosePattern(Script& script, int pattern);
+// Writes a file with exactly these bytes.
+void WriteText(const std::string& path, const std::string& text);
 
 // Writes the frame to /tmp/velmora-screens/<name>.png (or $VELMORA_SCREENS_DIR) for people to look at.
 void SaveScreen(const std::string& name, int scale = 1);
