@@ -1,6 +1,7 @@
-// sdl_display.cpp — opens and closes the one window: "Velmora", 800×600 logical pixels scaled by the
-// largest whole factor that fits the desktop, nearest-neighbour, letterboxed when resized, system cursor
-// hidden, desktop full screen on request. It does not draw (sdl_present.cpp) nor read input (sdl_events.cpp).
+// sdl_display.cpp — opens and closes the one window: "Velmora", 800×600 pixels scaled by the largest whole
+// factor that fits the desktop, never smaller than 800×600, system cursor hidden, desktop full screen on
+// request. No renderer: the picture goes through the window surface. It does not draw (sdl_present.cpp,
+// sdl_layout.cpp) nor read input (sdl_events.cpp).
 #include <algorithm>
 #include <string>
 
@@ -56,7 +57,9 @@ bool BackendOpenDisplay(std::string& error) {
         error = std::string("Velmora needs a graphical display and found none (") + SDL_GetError() + ")";
         return false;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // Otherwise SDL backs the window surface with an OpenGL texture where it can, which on a machine
+    // without a GPU loads a software rasteriser that costs more than the few pixels that change.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 
     SdlWindowState& w = SdlWindow;
@@ -66,15 +69,7 @@ bool BackendOpenDisplay(std::string& error) {
     w.Window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
                                 ScreenHeight * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!w.Window) return Fail(error, "no window");
-
-    // No vsync: a present must never block the 2 ms pointer wait; the rate is limited by time instead.
-    w.Renderer = SDL_CreateRenderer(w.Window, -1, 0);
-    if (!w.Renderer) return Fail(error, "no renderer");
-    if (SDL_RenderSetLogicalSize(w.Renderer, ScreenWidth, ScreenHeight) != 0) return Fail(error, "no scaling");
-    w.Texture = SDL_CreateTexture(w.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
-                                  ScreenHeight);
-    if (!w.Texture) return Fail(error, "no texture");
-    SDL_SetTextureScaleMode(w.Texture, SDL_ScaleModeNearest);
+    SDL_SetWindowMinimumSize(w.Window, ScreenWidth, ScreenHeight);
 
     w.FrameIntervalMs = FrameIntervalFor(w.Window);
     w.FullScreen = false;
@@ -88,8 +83,6 @@ bool BackendOpenDisplay(std::string& error) {
 
 void BackendCloseDisplay() {
     SdlWindowState& w = SdlWindow;
-    if (w.Texture) SDL_DestroyTexture(w.Texture);
-    if (w.Renderer) SDL_DestroyRenderer(w.Renderer);
     if (w.Window) SDL_DestroyWindow(w.Window);
     w = SdlWindowState{};
     ResetPresentState();

@@ -60,10 +60,16 @@ int HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT: HandleWindowEvent(event.window); return 0;
         case SDL_KEYDOWN: return HandleKeyDown(event.key);
         case SDL_TEXTINPUT: return QueueTextKeys(event.text.text);
-        case SDL_MOUSEMOTION: MouseMovedTo(event.motion.x, event.motion.y); return 0;
+        case SDL_MOUSEMOTION: {
+            int x = 0, y = 0;
+            WindowToScreen(event.motion.x, event.motion.y, x, y);
+            MouseMovedTo(x, y);
+            return 0;
+        }
         case SDL_MOUSEBUTTONDOWN: {
-            int button = DriverButton(event.button.button);
-            if (button >= 0) MouseButtonDown(button, event.button.x, event.button.y);
+            int button = DriverButton(event.button.button), x = 0, y = 0;
+            WindowToScreen(event.button.x, event.button.y, x, y);
+            if (button >= 0) MouseButtonDown(button, x, y);
             return 0;
         }
         case SDL_MOUSEBUTTONUP: {
