@@ -86,7 +86,7 @@ for run in $(seq "$RUNS"); do
 
   [ -n "${SHOT:-}" ] && import -window root "$SHOT-$run.png"
   rss=$(awk '/VmHWM/ {printf "%.1f", $2 / 1024}' "/proc/$APID/status")
-  libs=$(grep -oE 'lib(LLVM|GLX|GL|EGL)[^/]*\.so|[a-z]+_dri\.so' "/proc/$APID/maps" | sort -u | tr '\n' ' ')
+  libs=$(grep -oE 'lib(LLVM|GLX|GL|EGL)[^/]*\.so|[a-z]+_dri\.so' "/proc/$APID/maps" | sort -u | tr '\n' ' ' || true)
   kill "$APID"; wait "$APID" 2>/dev/null || true; APID=""
 
   printf "%-4s %10s %10s %9s %9s %10s %s\n" "$run" "$moving" "$idle" "$rss" "$title_ms" "$rate" "${libs:-none}"

@@ -29,7 +29,7 @@ void WindowToScreen(int wx, int wy, int& sx, int& sy);
 // After this long without keyboard, mouse or window news the picture is compared less often.
 constexpr uint32_t QuietAfterMs = 1000;
 constexpr uint32_t QuietCheckIntervalMs = 100;
-// While quiet, a shorter delay lasts this long unless an event ends it sooner.
+// A delay shorter than one refresh lasts a refresh unless an event ends it sooner; while quiet, this long.
 constexpr uint32_t QuietDelayMs = 50;
 
 struct SdlPresentState {

@@ -263,3 +263,24 @@ TEST_F(SdlBackendTest, FullScreenAndBackKeepsTheWholePicture) {
         EXPECT_EQ(CompareWindowWithFramebuffer(), "") << "toggle " << toggle;
     }
 }
+
+TEST_F(SdlBackendTest, AShortWaitLastsUntilTheNextEventWhileTheMouseMoves) {
+    NoteInput();
+    SdlWindow.FrameIntervalMs = 1000;  // a long refresh, so only the event can end the wait in time
+    BackendDelay(0);
+    uint32_t start = SDL_GetTicks();
+    BackendDelay(0);
+    EXPECT_LT(SDL_GetTicks() - start, 500u) << "a zero wait only serves events";
+    std::thread person([] {
+        SDL_Delay(30);
+        PushMotion(123, 45);
+    });
+    start = SDL_GetTicks();
+    BackendDelay(2);
+    const uint32_t waited = SDL_GetTicks() - start;
+    person.join();
+    EXPECT_GE(waited, 2u);
+    EXPECT_LT(waited, 500u) << "the motion ends the wait";
+    EXPECT_EQ(MouseDriver.X, 123) << "and is taken in before the wait returns";
+    EXPECT_EQ(MouseDriver.Y, 45);
+}
