@@ -4,7 +4,8 @@
 #   CPU share while the editor sits idle, peak resident memory (VmHWM) and start to the title's first
 #   presented frame. CPU is utime+stime of the process (all its threads) from /proc/PID/stat.
 # Start-to-title: the script notes the wall clock just before it starts the program, and the sdl backend
-# prints the wall clock of its first presented frame to stderr when VELMORA_REPORT_FIRST_FRAME is set.
+# prints the wall clock of its first presented frame to stderr when VELMORA_REPORT_FIRST_FRAME is set, with
+# the CPU time the process had used by then (title_cpu, less sensitive to a busy machine than the wall clock).
 #
 # Usage: bench/frames_bench.sh [path/to/velmora]     (default build-release/velmora)
 #   RUNS=3 SCREEN=1024x768x24 MOVE_SECONDS=10 IDLE_SECONDS=10 bench/frames_bench.sh
@@ -52,7 +53,7 @@ path_commands() {  # window-id scale offset-x offset-y events
 
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
-printf "%-4s %10s %10s %9s %9s %10s %s\n" run moving_% idle_% rss_MB title_ms events/s libraries
+printf "%-4s %10s %10s %9s %9s %9s %10s %s\n" run moving_% idle_% rss_MB title_ms title_cpu events/s libraries
 for run in $(seq "$RUNS"); do
   start=$(now_ns)
   VELMORA_REPORT_FIRST_FRAME=1 "$BIN" 2>"$work/stderr" &
@@ -61,6 +62,7 @@ for run in $(seq "$RUNS"); do
   shown_us=$(sed -n 's/.*first frame presented at \([0-9]*\) us.*/\1/p' "$work/stderr" | head -n1)
   [ -n "$shown_us" ] || { echo "no first frame reported"; cat "$work/stderr"; exit 1; }
   title_ms=$(( (shown_us * 1000 - start) / 1000000 ))
+  title_cpu=$(sed -n 's/.*after \([0-9]*\) ms of CPU.*/\1/p' "$work/stderr" | head -n1)
 
   wid=$(xdotool search --sync --name '^Velmora$' | head -n1)
   eval "$(xdotool getwindowgeometry --shell "$wid")"
@@ -89,10 +91,12 @@ for run in $(seq "$RUNS"); do
   libs=$(grep -oE 'lib(LLVM|GLX|GL|EGL)[^/]*\.so|[a-z]+_dri\.so' "/proc/$APID/maps" | sort -u | tr '\n' ' ' || true)
   kill "$APID"; wait "$APID" 2>/dev/null || true; APID=""
 
-  printf "%-4s %10s %10s %9s %9s %10s %s\n" "$run" "$moving" "$idle" "$rss" "$title_ms" "$rate" "${libs:-none}"
-  echo "$moving $idle $rss $title_ms" >>"$work/rows"
+  printf "%-4s %10s %10s %9s %9s %9s %10s %s\n" "$run" "$moving" "$idle" "$rss" "$title_ms" "${title_cpu:--}" "$rate" \
+    "${libs:-none}"
+  echo "$moving $idle $rss $title_ms ${title_cpu:-0}" >>"$work/rows"
 done
-printf "%-4s %10s %10s %9s %9s   (scale %s, %s, load %s)\n" median \
+printf "%-4s %10s %10s %9s %9s %9s   (scale %s, %s, load %s)\n" median \
   "$(cut -d' ' -f1 "$work/rows" | median)" "$(cut -d' ' -f2 "$work/rows" | median)" \
   "$(cut -d' ' -f3 "$work/rows" | median)" "$(cut -d' ' -f4 "$work/rows" | median)" \
+  "$(cut -d' ' -f5 "$work/rows" | median)" \
   "$scale" "$XSCREEN" "$(cut -d' ' -f1-3 /proc/loadavg)"

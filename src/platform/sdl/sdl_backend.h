@@ -12,6 +12,9 @@ struct SdlWindowState {
     SDL_Window* Window = nullptr;
     uint32_t FrameIntervalMs = 17;  // one refresh of the display, rounded up
     bool FullScreen = false;
+    SDL_Rect Usable{0, 0, 0, 0};  // the desktop's usable area when the window opened
+    int FitScale = 0;             // the opening scale, until the window manager's frame has been checked
+    uint32_t OpenedMs = 0;
 };
 extern SdlWindowState SdlWindow;
 
@@ -64,6 +67,9 @@ int QueueTextKeys(const char* utf8);
 int ServeEvents();
 // Called by ServeEvents for one event: keys, mouse, window changes, closing; answers the keys queued.
 int HandleEvent(const SDL_Event& event);
+// Called by ServeEvents after taking events: once the window manager's frame is known, steps the window down a
+// scale when the frame pushes it off the desktop.
+void FitFrameOnDesktop();
 // Called by F11 and Alt+Enter: desktop full screen on or off.
 void ToggleFullScreen();
 

@@ -26,31 +26,36 @@ uint32_t FrameIntervalFor(SDL_Window* window) {
     return static_cast<uint32_t>((1000 + rate - 1) / rate);
 }
 
-// The window manager's frame is known only a moment after the window is up; when it pushes the window
-// off the desktop, step down to the scale that fits with it. Without a window manager there is no frame.
-void FitFrameOnDesktop(SDL_Window* window, const SDL_Rect& usable, int scale) {
-    if (scale <= 1) return;
-    int top = 0, left = 0, bottom = 0, right = 0;
-    uint32_t start = SDL_GetTicks();
-    for (;;) {
-        SDL_PumpEvents();
-        if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return;
-        if (top + left + bottom + right > 0) break;
-        if (SDL_GetTicks() - start > 250) return;
-        SDL_Delay(5);
-    }
-    int framed = ChooseWindowScale(usable, left + right, top + bottom);
-    if (framed >= scale) return;
-    SDL_SetWindowSize(window, ScreenWidth * framed, ScreenHeight * framed);
-    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-}
-
 bool Fail(std::string& error, const char* what) {
     error = std::string("Velmora cannot open its window: ") + what + " (" + SDL_GetError() + ")";
     BackendCloseDisplay();
     return false;
 }
 }  // namespace
+
+// The window manager's frame is known only a moment after the window is up; when it pushes the window off
+// the desktop, step down to the scale that fits with it. Without a window manager no frame ever comes, so the
+// check is given up after a while; the title is shown meanwhile.
+void FitFrameOnDesktop() {
+    SdlWindowState& w = SdlWindow;
+    if (!w.Window || w.FitScale <= 1) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    const bool known = SDL_GetWindowBordersSize(w.Window, &top, &left, &bottom, &right) == 0;
+    if (known && top + left + bottom + right == 0) {
+        if (SDL_GetTicks() - w.OpenedMs > 250) w.FitScale = 0;
+        return;
+    }
+    if (!known) {
+        w.FitScale = 0;
+        return;
+    }
+    int framed = ChooseWindowScale(w.Usable, left + right, top + bottom);
+    if (framed < w.FitScale && !w.FullScreen) {
+        SDL_SetWindowSize(w.Window, ScreenWidth * framed, ScreenHeight * framed);
+        SDL_SetWindowPosition(w.Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    w.FitScale = 0;
+}
 
 bool BackendOpenDisplay(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -75,7 +80,9 @@ bool BackendOpenDisplay(std::string& error) {
     w.FullScreen = false;
     ResetPresentState();
     SDL_ShowWindow(w.Window);
-    FitFrameOnDesktop(w.Window, usable, scale);
+    w.Usable = usable;
+    w.FitScale = scale;
+    w.OpenedMs = SDL_GetTicks();
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     return true;

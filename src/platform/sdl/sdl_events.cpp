@@ -90,6 +90,7 @@ int ServeEvents() {
     if (now - LastPumpCounter >= SDL_GetPerformanceFrequency() / 1000 * PumpIntervalMs) {
         SDL_PumpEvents();
         LastPumpCounter = now;
+        FitFrameOnDesktop();
     }
     int keys = 0;
     SDL_Event event;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/sdl/sdl_backend.h"
 
@@ -76,14 +77,15 @@ uint32_t CheckIntervalMs() {
     return IsQuiet() ? std::max(SdlWindow.FrameIntervalMs, QuietCheckIntervalMs) : SdlWindow.FrameIntervalMs;
 }
 
-// With VELMORA_REPORT_FIRST_FRAME set, the first presented frame's wall-clock time goes to stderr, so a
-// benchmark can measure start-to-title from outside.
+// With VELMORA_REPORT_FIRST_FRAME set, the first presented frame's wall-clock time and the process's CPU time
+// so far go to stderr, so a benchmark can measure start-to-title from outside.
 void ReportFirstFrame() {
     static bool pending = std::getenv("VELMORA_REPORT_FIRST_FRAME") != nullptr;
     if (!pending) return;
     pending = false;
     auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch());
-    std::fprintf(stderr, "velmora: first frame presented at %lld us\n", static_cast<long long>(us.count()));
+    std::fprintf(stderr, "velmora: first frame presented at %lld us after %ld ms of CPU\n",
+                 static_cast<long long>(us.count()), static_cast<long>(std::clock() * 1000 / CLOCKS_PER_SEC));
 }
 
 // Takes what drawing marked; converts the rows that changed. Answers how many surface rectangles it wrote;
