@@ -7,13 +7,19 @@
 # prints the wall clock of its first presented frame to stderr when VELMORA_REPORT_FIRST_FRAME is set, with
 # the CPU time the process had used by then (title_cpu, less sensitive to a busy machine than the wall clock).
 #
-# Usage: bench/frames_bench.sh [path/to/velmora]     (default build-release/velmora)
+# Usage: bench/frames_bench.sh [path/to/velmora]     (default: builds and runs build-release/velmora)
 #   RUNS=3 SCREEN=1024x768x24 MOVE_SECONDS=10 IDLE_SECONDS=10 bench/frames_bench.sh
 # A 1024x768 screen opens the window at scale 1; SCREEN=1700x1300x24 opens it at scale 2.
 # SHOT=/tmp/x saves a screenshot of each run's idle editor as /tmp/x-RUN.png.
 # Each run prints one row; the last row holds the medians. Needs Xvfb and xdotool.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/ensure-packages.sh xvfb xdotool
+[ -z "${SHOT:-}" ] || bash scripts/ensure-packages.sh imagemagick
+if [ -z "${1:-}" ]; then
+  cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
+  cmake --build build-release --target velmora -j"$(nproc)" >/dev/null
+fi
 BIN=$(realpath "${1:-build-release/velmora}")
 RUNS=${RUNS:-3}
 XSCREEN=${SCREEN:-1024x768x24}

@@ -1,5 +1,5 @@
-// graphics.cpp — the framebuffer, palette and drawing state, and the primitives built on one pixel function.
-// Pure memory work: presenting the framebuffer is the backend's job.
+// graphics.cpp — the framebuffer, palette and drawing state, the primitives built on one pixel function, and
+// the marking of what each call wrote. Pure memory work: presenting the framebuffer is the backend's job.
 #include "platform/graphics.h"
 
 #include <algorithm>

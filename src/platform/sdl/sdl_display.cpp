@@ -40,13 +40,12 @@ void FitFrameOnDesktop() {
     SdlWindowState& w = SdlWindow;
     if (!w.Window || w.FitScale <= 1) return;
     int top = 0, left = 0, bottom = 0, right = 0;
-    const bool known = SDL_GetWindowBordersSize(w.Window, &top, &left, &bottom, &right) == 0;
-    if (known && top + left + bottom + right == 0) {
-        if (SDL_GetTicks() - w.OpenedMs > 250) w.FitScale = 0;
+    if (SDL_GetWindowBordersSize(w.Window, &top, &left, &bottom, &right) != 0) {
+        w.FitScale = 0;  // this system cannot tell
         return;
     }
-    if (!known) {
-        w.FitScale = 0;
+    if (top + left + bottom + right == 0) {
+        if (SDL_GetTicks() - w.OpenedMs > 250) w.FitScale = 0;
         return;
     }
     int framed = ChooseWindowScale(w.Usable, left + right, top + bottom);
