@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 constexpr int ScreenWidth = 800;
 constexpr int ScreenHeight = 600;
@@ -35,11 +37,24 @@ struct GraphState {
     ViewPort View{0, 0, ScreenWidth - 1, ScreenHeight - 1, true};
 };
 
+// Absolute screen pixels, both corners included.
+struct ScreenRect {
+    int16_t X1, Y1, X2, Y2;
+};
+
+// What was written since the backend last looked: a few rectangles that grow and merge as drawing marks them.
+// Every function in this header that writes Pixels or Palette marks what it wrote, so the backend converts and
+// shows only that. A new writer marks its rectangle with MarkDirty; a palette change marks the whole screen.
+constexpr int MaxDirtyRects = 4;
+struct DirtyArea {
+    ScreenRect Rects[MaxDirtyRects];
+    int Count = 0;
+};
+
 extern uint8_t Pixels[ScreenHeight][ScreenWidth];
 extern PaletteEntry Palette[256];
 extern GraphState Graph;
-// Bumped whenever a pixel or palette entry may have changed; the backend presents only then.
-extern uint32_t FrameVersion;
+extern DirtyArea Dirty;
 
 // Graphics results (the last one is kept for GraphResult).
 enum GraphError : int {
@@ -65,18 +80,27 @@ std::string GraphErrorMsg(int code);
 // Called by the start-up code and tests: framebuffer, palette and drawing state back to power-on values.
 void ResetGraphics();
 
+// Called once per call by every function that writes Pixels: marks the absolute rectangle (x1, y1)-(x2, y2),
+// corners in either order, as changed; the part off the screen is dropped.
+void MarkDirty(int x1, int y1, int x2, int y2);
+// Called by the backend when it presents: answers everything marked since the last call and forgets it.
+DirtyArea TakeDirty();
+
 void SetColor(int color);
 void SetWriteMode(WriteMode mode);
 void SetLineThickness(int thickness);  // solid lines, 1 or 3 pixels
 void SetFillStyleSolid(int color);
-void SetPalette(int index, int r, int g, int b);
+void SetPalette(int index, int r, int g, int b);  // a change marks the whole screen
 // Called by the preview: count entries from first on, in one step, so a picture and its colours change together.
 void SetPaletteRange(int first, int count, const PaletteEntry* entries);
 void SetViewPort(int x1, int y1, int x2, int y2, bool clip);
 ViewPort GetViewPort();
 
-// The one per-pixel function: viewport-relative, clipped, applies the given write mode.
+// Called by anyone setting single pixels: viewport-relative, clipped, in the given write mode; marks the pixel.
 void PlotPixel(int x, int y, uint8_t color, WriteMode mode);
+// Called by shape and text drawing: plots each viewport-relative point once (duplicates dropped, so a second XOR
+// draw restores the screen) and marks their bounding box once. Reorders points.
+void PlotPoints(std::vector<std::pair<int, int>>& points, uint8_t color, WriteMode mode);
 
 void DrawLine(int x1, int y1, int x2, int y2);       // current colour, mode, thickness
 void DrawRectangle(int x1, int y1, int x2, int y2);  // outline, as four lines

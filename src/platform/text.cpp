@@ -1,5 +1,5 @@
 // text.cpp — registers the embedded stroked fonts and draws text with them: metrics, justification, strokes.
-// Strokes are one pixel wide whatever the line thickness, in the current colour and write mode, through PlotPixel.
+// Strokes are one pixel wide whatever the line thickness, in the current colour and write mode, through PlotPoints.
 // It does not rotate text (horizontal only) and keeps no font files: images come from memory.
 #include "platform/text.h"
 
@@ -235,7 +235,5 @@ void OutTextXY(int x, int y, const std::string& text) {
         CollectGlyph(*font, g, cum, x0, y0, size, height, area, points);
         cum += Advance(g);
     }
-    std::sort(points.begin(), points.end());
-    points.erase(std::unique(points.begin(), points.end()), points.end());
-    for (auto [px, py] : points) PlotPixel(px, py, Graph.Color, Graph.Mode);
+    PlotPoints(points, Graph.Color, Graph.Mode);
 }

@@ -1,5 +1,5 @@
 // text.h — the four embedded stroked fonts and text output.
-// Fonts are loaded from memory and validated; text is drawn with 1-pixel strokes through PlotPixel.
+// Fonts are loaded from memory and validated; text is drawn with 1-pixel strokes through PlotPoints.
 #pragma once
 #include <cstddef>
 #include <cstdint>

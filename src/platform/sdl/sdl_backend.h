@@ -10,26 +10,41 @@
 
 struct SdlWindowState {
     SDL_Window* Window = nullptr;
-    SDL_Renderer* Renderer = nullptr;
-    SDL_Texture* Texture = nullptr;
     uint32_t FrameIntervalMs = 17;  // one refresh of the display, rounded up
     bool FullScreen = false;
+    SDL_Rect Usable{0, 0, 0, 0};  // the desktop's usable area when the window opened
+    int FitScale = 0;             // the opening scale, until the window manager's frame has been checked
+    uint32_t OpenedMs = 0;
 };
 extern SdlWindowState SdlWindow;
+
+// Where the 800×600 picture sits in a window: a whole-number scale, centred, black bars around it.
+struct WindowLayout {
+    int Scale, OffsetX, OffsetY;
+};
+// Called by the present (surface size) and the mouse mapping (window size): the largest whole scale that fits
+// w×h, at least 1, and the picture's top-left corner; in a window smaller than 800×600 the offsets go negative.
+WindowLayout LayoutFor(int w, int h);
+// Called by the event handler for mouse events: a window position as an 800×600 screen position; positions in
+// the bars go to the nearest screen pixel.
+void WindowToScreen(int wx, int wy, int& sx, int& sy);
 
 // After this long without keyboard, mouse or window news the picture is compared less often.
 constexpr uint32_t QuietAfterMs = 1000;
 constexpr uint32_t QuietCheckIntervalMs = 100;
-// While quiet, a shorter delay lasts this long unless an event ends it sooner.
+// A delay shorter than one refresh lasts a refresh unless an event ends it sooner; while quiet, this long.
 constexpr uint32_t QuietDelayMs = 50;
 
 struct SdlPresentState {
-    uint32_t CheckedVersion = 0;  // FrameVersion at the last comparison with the shown frame
     uint32_t LastCheckMs = 0;
     uint32_t LastInputMs = 0;
     bool HasShownFrame = false;
-    bool NeedsRepaint = false;  // the window lost its contents (exposed, resized)
+    bool NeedsRepaint = false;  // the window lost its contents (exposed, resized, new surface)
     uint32_t FramesPresented = 0;
+    uint64_t PixelsConverted = 0;  // screen pixels converted into the window surface, for tests
+    SDL_Surface* Surface = nullptr;  // the window surface last drawn into; SDL makes a new one on resize
+    int SurfaceW = 0, SurfaceH = 0;
+    uint32_t Colors[256];  // ShownPalette in the surface's pixel format
     uint8_t ShownPixels[ScreenHeight][ScreenWidth];
     PaletteEntry ShownPalette[256];
 };
@@ -55,10 +70,14 @@ int HandleEvent(const SDL_Event& event);
 // Called by BackendOpenDisplay after SDL picked its video driver: true for a driver that shows nothing (dummy,
 // offscreen) unless requested, the SDL_VIDEODRIVER value, names it.
 bool IsInvisibleDriver(const char* driver, const char* requested);
+// Called by ServeEvents after taking events: once the window manager's frame is known, steps the window down a
+// scale when the frame pushes it off the desktop.
+void FitFrameOnDesktop();
 // Called by F11 and Alt+Enter: desktop full screen on or off.
 void ToggleFullScreen();
 
-// Called by every wait: shows the framebuffer when it changed and a refresh is due.
+// Called by every wait: when a refresh is due, converts what changed in the marked rectangles into the window
+// surface and shows only those; a palette change or a lost window repaints everything.
 void PresentIfDue();
 // Called by the key wait: milliseconds until a pending change may be shown, or UINT32_MAX when none is pending.
 uint32_t MsUntilPresentDue();

@@ -1,7 +1,8 @@
-// sdl_display.cpp — opens and closes the one window: "Velmora", 800×600 logical pixels scaled by the
-// largest whole factor that fits the desktop (or the scale asked for), nearest-neighbour, letterboxed when
-// resized, system cursor hidden, desktop full screen on request. A video driver that shows nothing counts as
-// no display. It does not draw (sdl_present.cpp) nor read input (sdl_events.cpp).
+// sdl_display.cpp — opens and closes the one window: "Velmora", 800×600 pixels scaled by the largest whole
+// factor that fits the desktop (or the scale asked for), never smaller than 800×600, system cursor hidden,
+// desktop full screen on request. A video driver that shows nothing counts as no display. No renderer: the
+// picture goes through the window surface. It does not draw (sdl_present.cpp, sdl_layout.cpp) nor read input
+// (sdl_events.cpp).
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -27,25 +28,6 @@ uint32_t FrameIntervalFor(SDL_Window* window) {
     int rate = 60;
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) rate = mode.refresh_rate;
     return static_cast<uint32_t>((1000 + rate - 1) / rate);
-}
-
-// The window manager's frame is known only a moment after the window is up; when it pushes the window
-// off the desktop, step down to the scale that fits with it. Without a window manager there is no frame.
-void FitFrameOnDesktop(SDL_Window* window, const SDL_Rect& usable, int scale) {
-    if (scale <= 1) return;
-    int top = 0, left = 0, bottom = 0, right = 0;
-    uint32_t start = SDL_GetTicks();
-    for (;;) {
-        SDL_PumpEvents();
-        if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return;
-        if (top + left + bottom + right > 0) break;
-        if (SDL_GetTicks() - start > 250) return;
-        SDL_Delay(5);
-    }
-    int framed = ChooseWindowScale(usable, left + right, top + bottom);
-    if (framed >= scale) return;
-    SDL_SetWindowSize(window, ScreenWidth * framed, ScreenHeight * framed);
-    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 // True when list (SDL_VIDEODRIVER: one name or several separated by commas) names driver, in any letter case.
@@ -75,6 +57,29 @@ bool IsInvisibleDriver(const char* driver, const char* requested) {
     return false;
 }
 
+// The window manager's frame is known only a moment after the window is up; when it pushes the window off
+// the desktop, step down to the scale that fits with it. Without a window manager no frame ever comes, so the
+// check is given up after a while; the title is shown meanwhile.
+void FitFrameOnDesktop() {
+    SdlWindowState& w = SdlWindow;
+    if (!w.Window || w.FitScale <= 1) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(w.Window, &top, &left, &bottom, &right) != 0) {
+        w.FitScale = 0;  // this system cannot tell
+        return;
+    }
+    if (top + left + bottom + right == 0) {
+        if (SDL_GetTicks() - w.OpenedMs > 250) w.FitScale = 0;
+        return;
+    }
+    int framed = ChooseWindowScale(w.Usable, left + right, top + bottom);
+    if (framed < w.FitScale && !w.FullScreen) {
+        SDL_SetWindowSize(w.Window, ScreenWidth * framed, ScreenHeight * framed);
+        SDL_SetWindowPosition(w.Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    w.FitScale = 0;
+}
+
 bool BackendOpenDisplay(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("Velmora needs a graphical display and found none (") + SDL_GetError() + ")";
@@ -86,7 +91,9 @@ bool BackendOpenDisplay(std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // Otherwise SDL backs the window surface with an OpenGL texture where it can, which on a machine
+    // without a GPU loads a software rasteriser that costs more than the few pixels that change.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 
     SdlWindowState& w = SdlWindow;
@@ -97,21 +104,15 @@ bool BackendOpenDisplay(std::string& error) {
     w.Window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
                                 ScreenHeight * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!w.Window) return Fail(error, "no window");
-
-    // No vsync: a present must never block the 2 ms pointer wait; the rate is limited by time instead.
-    w.Renderer = SDL_CreateRenderer(w.Window, -1, 0);
-    if (!w.Renderer) return Fail(error, "no renderer");
-    if (SDL_RenderSetLogicalSize(w.Renderer, ScreenWidth, ScreenHeight) != 0) return Fail(error, "no scaling");
-    w.Texture = SDL_CreateTexture(w.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
-                                  ScreenHeight);
-    if (!w.Texture) return Fail(error, "no texture");
-    SDL_SetTextureScaleMode(w.Texture, SDL_ScaleModeNearest);
+    SDL_SetWindowMinimumSize(w.Window, ScreenWidth, ScreenHeight);
 
     w.FrameIntervalMs = FrameIntervalFor(w.Window);
     w.FullScreen = false;
     ResetPresentState();
     SDL_ShowWindow(w.Window);
-    if (!chosen) FitFrameOnDesktop(w.Window, usable, scale);
+    w.Usable = usable;
+    w.FitScale = chosen ? 0 : scale;  // a scale the user asked for is kept
+    w.OpenedMs = SDL_GetTicks();
     if (RequestedDisplay.FullScreen) ToggleFullScreen();
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
@@ -120,8 +121,6 @@ bool BackendOpenDisplay(std::string& error) {
 
 void BackendCloseDisplay() {
     SdlWindowState& w = SdlWindow;
-    if (w.Texture) SDL_DestroyTexture(w.Texture);
-    if (w.Renderer) SDL_DestroyRenderer(w.Renderer);
     if (w.Window) SDL_DestroyWindow(w.Window);
     w = SdlWindowState{};
     ResetPresentState();

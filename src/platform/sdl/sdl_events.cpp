@@ -12,6 +12,7 @@
 namespace {
 constexpr uint64_t PumpIntervalMs = 2;
 uint64_t LastPumpCounter = 0;
+uint64_t EventsHandled = 0;  // any event ends a stretched wait
 
 // SDL numbers buttons left 1, middle 2, right 3; the mouse driver left 0, right 1, middle 2.
 int DriverButton(uint8_t sdlButton) {
@@ -54,16 +55,23 @@ int ServeEverything() {
 }  // namespace
 
 int HandleEvent(const SDL_Event& event) {
+    ++EventsHandled;
     if (event.type == SDL_WINDOWEVENT || (event.type >= SDL_KEYDOWN && event.type < SDL_JOYAXISMOTION)) NoteInput();
     switch (event.type) {
         case SDL_QUIT: ExitProcess(0);
         case SDL_WINDOWEVENT: HandleWindowEvent(event.window); return 0;
         case SDL_KEYDOWN: return HandleKeyDown(event.key);
         case SDL_TEXTINPUT: return QueueTextKeys(event.text.text);
-        case SDL_MOUSEMOTION: MouseMovedTo(event.motion.x, event.motion.y); return 0;
+        case SDL_MOUSEMOTION: {
+            int x = 0, y = 0;
+            WindowToScreen(event.motion.x, event.motion.y, x, y);
+            MouseMovedTo(x, y);
+            return 0;
+        }
         case SDL_MOUSEBUTTONDOWN: {
-            int button = DriverButton(event.button.button);
-            if (button >= 0) MouseButtonDown(button, event.button.x, event.button.y);
+            int button = DriverButton(event.button.button), x = 0, y = 0;
+            WindowToScreen(event.button.x, event.button.y, x, y);
+            if (button >= 0) MouseButtonDown(button, x, y);
             return 0;
         }
         case SDL_MOUSEBUTTONUP: {
@@ -82,6 +90,7 @@ int ServeEvents() {
     if (now - LastPumpCounter >= SDL_GetPerformanceFrequency() / 1000 * PumpIntervalMs) {
         SDL_PumpEvents();
         LastPumpCounter = now;
+        FitFrameOnDesktop();
     }
     int keys = 0;
     SDL_Event event;
@@ -113,21 +122,25 @@ void BackendDelay(uint32_t ms) {
     const uint64_t start = SDL_GetPerformanceCounter();
     const uint64_t perSecond = SDL_GetPerformanceFrequency();
     const uint64_t wantUs = uint64_t{ms} * 1000;
+    const uint64_t eventsBefore = EventsHandled;
     for (;;) {
         ServeEverything();
-        uint64_t elapsedUs = (SDL_GetPerformanceCounter() - start) * 1000000 / perSecond;
-        if (elapsedUs >= wantUs) {
-            // The idle pointer loop waits 2 ms at a time; while nothing happens its waits stretch, ended
-            // at once by the next event, so an untouched editor does not wake the machine 500 times a second.
-            if (!SdlWindow.Window || !IsQuiet() || BackgroundWorkPending || elapsedUs >= uint64_t{QuietDelayMs} * 1000)
-                return;
-            uint32_t rest = QuietDelayMs - static_cast<uint32_t>(elapsedUs / 1000);
-            SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min(rest, MsUntilPresentDue())))) HandleEvent(event);
+        const uint64_t elapsedUs = (SDL_GetPerformanceCounter() - start) * 1000000 / perSecond;
+        // The pointer loop waits 2 ms at a time. A wait that short lasts until the next event, a frame that
+        // comes due, or the stretch limit, so the loop wakes with the mouse instead of 500 times a second.
+        // While a render runs in the background the preview is polled at least once a frame.
+        const uint32_t limitMs = IsQuiet() && !BackgroundWorkPending ? QuietDelayMs : SdlWindow.FrameIntervalMs;
+        const bool stretch = SdlWindow.Window && ms > 0 && ms < limitMs && EventsHandled == eventsBefore;
+        const uint64_t endUs = stretch ? uint64_t{limitMs} * 1000 : wantUs;
+        if (elapsedUs >= endUs) return;
+        // A plain sleep looks at events every 10 ms; an event wait wakes for them by itself.
+        uint32_t slice = static_cast<uint32_t>(std::min<uint64_t>((endUs - elapsedUs + 999) / 1000, stretch ? limitMs : 10));
+        if (SdlWindow.Window) slice = std::max<uint32_t>(1, std::min(slice, MsUntilPresentDue()));
+        if (!stretch) {
+            SDL_Delay(slice);
             continue;
         }
-        uint32_t slice = static_cast<uint32_t>(std::min<uint64_t>((wantUs - elapsedUs + 999) / 1000, 10));
-        if (SdlWindow.Window) slice = std::max<uint32_t>(1, std::min(slice, MsUntilPresentDue()));
-        SDL_Delay(slice);
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(slice))) HandleEvent(event);
     }
 }

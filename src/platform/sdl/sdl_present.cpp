@@ -1,62 +1,137 @@
-// sdl_present.cpp — shows the framebuffer in the window: converts the 8-bit pixels through the 6-bit
-// palette into the streaming texture and presents it, only when pixels or palette differ from the frame
-// last shown and at most once per display refresh. It does not open the window nor handle events.
+// sdl_present.cpp — shows the framebuffer in the window without a renderer: the rectangles that drawing marked
+// are compared with the frame last shown, the rows that differ are converted through the 6-bit palette into the
+// window surface, scaled by a whole number, and only those reach the window system. A palette change or a lost
+// window repaints everything, bars included. At most once per display refresh. It does not open the window nor
+// handle events.
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/sdl/sdl_backend.h"
 
 SdlPresentState SdlPresent;
 
 namespace {
-uint32_t Argb(const PaletteEntry& e) {
-    auto level = [](uint8_t v) { return static_cast<uint32_t>((v & 63) * 255 / 63); };
-    return 0xFF000000u | level(e.R) << 16 | level(e.G) << 8 | level(e.B);
-}
+uint8_t Level8(uint8_t v) { return static_cast<uint8_t>((v & 63) * 255 / 63); }
 
-bool FrameDiffersFromShown() {
-    const SdlPresentState& p = SdlPresent;
-    if (!p.HasShownFrame) return true;
-    return std::memcmp(p.ShownPixels, Pixels, sizeof Pixels) != 0 ||
-           std::memcmp(p.ShownPalette, Palette, sizeof Palette) != 0;
-}
-
-bool UploadFrame() {
-    uint32_t colors[256];
-    for (int i = 0; i < 256; ++i) colors[i] = Argb(Palette[i]);
-    void* target = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(SdlWindow.Texture, nullptr, &target, &pitch) != 0) return false;
-    for (int y = 0; y < ScreenHeight; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) + y * pitch);
-        const uint8_t* src = Pixels[y];
-        for (int x = 0; x < ScreenWidth; ++x) row[x] = colors[src[x]];
+void MapColors(const SDL_PixelFormat* format) {
+    for (int i = 0; i < 256; ++i) {
+        const PaletteEntry& e = SdlPresent.ShownPalette[i];
+        SdlPresent.Colors[i] = SDL_MapRGB(format, Level8(e.R), Level8(e.G), Level8(e.B));
     }
-    SDL_UnlockTexture(SdlWindow.Texture);
+}
+
+// The rows of r whose pixels differ from the shown frame become shown; answers r narrowed to them, or false.
+bool TakeChangedRows(ScreenRect& r) {
+    const size_t width = static_cast<size_t>(r.X2 - r.X1 + 1);
+    auto differs = [&](int y) { return std::memcmp(&Pixels[y][r.X1], &SdlPresent.ShownPixels[y][r.X1], width) != 0; };
+    int y1 = r.Y1, y2 = r.Y2;
+    while (y1 <= y2 && !differs(y1)) ++y1;
+    while (y2 >= y1 && !differs(y2)) --y2;
+    if (y1 > y2) return false;
+    for (int y = y1; y <= y2; ++y) std::memcpy(&SdlPresent.ShownPixels[y][r.X1], &Pixels[y][r.X1], width);
+    r.Y1 = static_cast<int16_t>(y1);
+    r.Y2 = static_cast<int16_t>(y2);
     return true;
 }
 
-// The pointer loop bumps the version twice every 2 ms without changing the picture, so comparing is
-// limited to once per refresh, and to a few times a second while nobody touches anything.
+// Converts the shown frame's screen rectangle r into the surface at the layout's scale; answers the surface
+// rectangle written (empty when r lies outside a surface too small for the picture).
+SDL_Rect ConvertRect(SDL_Surface* surface, const WindowLayout& layout, ScreenRect r) {
+    const int s = layout.Scale;
+    const int x1 = std::max<int>(r.X1, (s - 1 - layout.OffsetX) / s), x2 = std::min<int>(r.X2, (surface->w - 1 - layout.OffsetX) / s);
+    const int y1 = std::max<int>(r.Y1, (s - 1 - layout.OffsetY) / s), y2 = std::min<int>(r.Y2, (surface->h - 1 - layout.OffsetY) / s);
+    if (x1 > x2 || y1 > y2) return {0, 0, 0, 0};
+    const int bpp = surface->format->BytesPerPixel;
+    const size_t rowBytes = static_cast<size_t>(x2 - x1 + 1) * s * bpp;
+    uint8_t* base = static_cast<uint8_t*>(surface->pixels);
+    for (int y = y1; y <= y2; ++y) {
+        uint8_t* first = base + static_cast<ptrdiff_t>(layout.OffsetY + y * s) * surface->pitch +
+                         static_cast<ptrdiff_t>(layout.OffsetX + x1 * s) * bpp;
+        const uint8_t* src = &SdlPresent.ShownPixels[y][x1];
+        if (bpp == 4) {
+            auto* d = reinterpret_cast<uint32_t*>(first);
+            for (int x = x1; x <= x2; ++x) {
+                const uint32_t c = SdlPresent.Colors[*src++];
+                for (int k = 0; k < s; ++k) *d++ = c;
+            }
+        } else {
+            uint8_t* d = first;
+            for (int x = x1; x <= x2; ++x) {
+                const uint32_t c = SdlPresent.Colors[*src++];
+                for (int k = 0; k < s; ++k, d += bpp) std::memcpy(d, &c, static_cast<size_t>(bpp));  // little-endian
+            }
+        }
+        for (int k = 1; k < s; ++k) std::memcpy(first + static_cast<ptrdiff_t>(k) * surface->pitch, first, rowBytes);
+    }
+    SdlPresent.PixelsConverted += static_cast<uint64_t>(x2 - x1 + 1) * (y2 - y1 + 1);
+    return {layout.OffsetX + x1 * s, layout.OffsetY + y1 * s, (x2 - x1 + 1) * s, (y2 - y1 + 1) * s};
+}
+
+// The pointer loop marks its cross twice every 2 ms whether or not the picture moved, so comparing is limited
+// to once per refresh, and to a few times a second while nobody touches anything.
 uint32_t CheckIntervalMs() {
     return IsQuiet() ? std::max(SdlWindow.FrameIntervalMs, QuietCheckIntervalMs) : SdlWindow.FrameIntervalMs;
 }
 
-void ShowTexture() {
-    SDL_SetRenderDrawColor(SdlWindow.Renderer, 0, 0, 0, 255);
-    SDL_RenderClear(SdlWindow.Renderer);
-    SDL_RenderCopy(SdlWindow.Renderer, SdlWindow.Texture, nullptr, nullptr);
-    SDL_RenderPresent(SdlWindow.Renderer);
+// With VELMORA_REPORT_FIRST_FRAME set, the first presented frame's wall-clock time and the process's CPU time
+// so far go to stderr, so a benchmark can measure start-to-title from outside.
+void ReportFirstFrame() {
+    static bool pending = std::getenv("VELMORA_REPORT_FIRST_FRAME") != nullptr;
+    if (!pending) return;
+    pending = false;
+    auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch());
+    std::fprintf(stderr, "velmora: first frame presented at %lld us after %ld ms of CPU\n",
+                 static_cast<long long>(us.count()), static_cast<long>(std::clock() * 1000 / CLOCKS_PER_SEC));
+}
+
+// Takes what drawing marked; converts the rows that changed. Answers how many surface rectangles it wrote;
+// a first frame or a palette change asks for a full repaint instead.
+int ConvertChanges(SDL_Surface* surface, const WindowLayout& layout, SDL_Rect* written) {
+    SdlPresentState& p = SdlPresent;
+    const DirtyArea dirty = TakeDirty();
+    if (!p.HasShownFrame || std::memcmp(p.ShownPalette, Palette, sizeof Palette) != 0) {
+        std::memcpy(p.ShownPixels, Pixels, sizeof Pixels);
+        std::memcpy(p.ShownPalette, Palette, sizeof Palette);
+        p.HasShownFrame = true;
+        p.NeedsRepaint = true;
+        ++p.FramesPresented;
+        return 0;
+    }
+    int count = 0;
+    bool changed = false;
+    for (int i = 0; i < dirty.Count; ++i) {
+        ScreenRect r = dirty.Rects[i];
+        if (!TakeChangedRows(r)) continue;
+        changed = true;
+        if (p.NeedsRepaint) continue;  // the repaint shows it
+        const SDL_Rect w = ConvertRect(surface, layout, r);
+        if (w.w > 0) written[count++] = w;
+    }
+    if (changed) ++p.FramesPresented;
+    return count;
+}
+
+void RepaintAll(SDL_Surface* surface, const WindowLayout& layout) {
+    MapColors(surface->format);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    ConvertRect(surface, layout, {0, 0, ScreenWidth - 1, ScreenHeight - 1});
 }
 }  // namespace
 
 void ResetPresentState() {
-    SdlPresent.FramesPresented = 0;
-    SdlPresent.HasShownFrame = false;
-    SdlPresent.NeedsRepaint = false;
-    SdlPresent.CheckedVersion = FrameVersion - 1;
-    SdlPresent.LastInputMs = SDL_GetTicks();
-    SdlPresent.LastCheckMs = SdlPresent.LastInputMs - QuietCheckIntervalMs;
+    SdlPresentState& p = SdlPresent;
+    p.FramesPresented = 0;
+    p.PixelsConverted = 0;
+    p.HasShownFrame = false;
+    p.NeedsRepaint = false;
+    p.Surface = nullptr;
+    p.SurfaceW = p.SurfaceH = 0;
+    p.LastInputMs = SDL_GetTicks();
+    p.LastCheckMs = p.LastInputMs - QuietCheckIntervalMs;
 }
 
 void NoteInput() { SdlPresent.LastInputMs = SDL_GetTicks(); }
@@ -67,27 +142,41 @@ uint32_t MsUntilPresentDue() {
     const SdlPresentState& p = SdlPresent;
     if (!SdlWindow.Window) return UINT32_MAX;
     if (p.NeedsRepaint) return 0;
-    if (p.CheckedVersion == FrameVersion) return UINT32_MAX;
-    uint32_t now = SDL_GetTicks();
-    uint32_t since = now - p.LastCheckMs, interval = CheckIntervalMs();
+    if (Dirty.Count == 0 && p.HasShownFrame) return UINT32_MAX;
+    uint32_t since = SDL_GetTicks() - p.LastCheckMs, interval = CheckIntervalMs();
     return since >= interval ? 0 : interval - since;
 }
 
 void PresentIfDue() {
     SdlPresentState& p = SdlPresent;
     if (!SdlWindow.Window) return;
-    uint32_t now = SDL_GetTicks();
-    if (p.CheckedVersion != FrameVersion && now - p.LastCheckMs >= CheckIntervalMs()) {
-        p.LastCheckMs = now;
-        p.CheckedVersion = FrameVersion;
-        if (FrameDiffersFromShown() && UploadFrame()) {
-            std::memcpy(p.ShownPixels, Pixels, sizeof Pixels);
-            std::memcpy(p.ShownPalette, Palette, sizeof Palette);
-            p.HasShownFrame = true;
-            ++p.FramesPresented;
-            p.NeedsRepaint = true;
-        }
+    const bool due = (Dirty.Count > 0 || !p.HasShownFrame) && SDL_GetTicks() - p.LastCheckMs >= CheckIntervalMs();
+    if (!due && !p.NeedsRepaint) return;
+    // SDL makes a new surface after a resize or a full-screen change; its contents start undefined.
+    SDL_Surface* surface = SDL_GetWindowSurface(SdlWindow.Window);
+    if (!surface) return;
+    if (surface != p.Surface || surface->w != p.SurfaceW || surface->h != p.SurfaceH) {
+        p.Surface = surface;
+        p.SurfaceW = surface->w;
+        p.SurfaceH = surface->h;
+        p.NeedsRepaint = true;
     }
-    if (p.NeedsRepaint && p.HasShownFrame) ShowTexture();
+    const WindowLayout layout = LayoutFor(surface->w, surface->h);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    SDL_Rect written[MaxDirtyRects];
+    int count = 0;
+    if (due) {
+        p.LastCheckMs = SDL_GetTicks();
+        count = ConvertChanges(surface, layout, written);
+    }
+    const bool repaint = p.NeedsRepaint && p.HasShownFrame;
+    if (repaint) RepaintAll(surface, layout);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (repaint) {
+        SDL_UpdateWindowSurface(SdlWindow.Window);
+        ReportFirstFrame();
+    } else if (count > 0) {
+        SDL_UpdateWindowSurfaceRects(SdlWindow.Window, written, count);
+    }
     p.NeedsRepaint = false;
 }
