@@ -50,12 +50,12 @@ double EmptySceneSeconds() {
     const std::string folder = MakeTempFolder(error);
     std::ofstream(folder + "/empty.pov") << "camera { location <0, 0, -5> look_at 0 }\n";
     WritePreviewIni(folder);
-    RenderSpec spec;
-    spec.Folder = folder, spec.SceneFile = "empty.pov", spec.ImageFile = "empty.ppm";
-    spec.Width = spec.Height = 16;
+    RenderSettings settings;
+    settings.Folder = folder, settings.SceneFile = "empty.pov", settings.ImageFile = "empty.ppm";
+    settings.Width = settings.Height = 16;
     RenderJob job;
     const auto start = Clock::now();
-    StartRenderJob(job, spec);
+    StartRenderJob(job, settings);
     while (job.State == JobState::Running) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         PollRenderJob(job);

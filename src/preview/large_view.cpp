@@ -88,17 +88,17 @@ void StartLargeRenders() {
         v.Status = "Render failed: cannot write the scene";
         return;
     }
-    RenderSpec spec;
-    spec.Folder = Preview.Folder;
-    spec.SceneFile = "large.pov";
-    spec.TimeoutMs = v.TimeoutMs;
-    spec.ImageFile = "coarse.ppm";
-    spec.Width = LargeWidth / CoarseScale, spec.Height = LargeHeight / CoarseScale;
-    StartRenderJob(v.Coarse, spec);
-    spec.ImageFile = "large.ppm";
-    spec.Width = LargeWidth, spec.Height = LargeHeight;
-    spec.Antialias = true;
-    StartRenderJob(v.Full, spec);
+    RenderSettings settings;
+    settings.Folder = Preview.Folder;
+    settings.SceneFile = "large.pov";
+    settings.TimeoutMs = v.TimeoutMs;
+    settings.ImageFile = "coarse.ppm";
+    settings.Width = LargeWidth / CoarseScale, settings.Height = LargeHeight / CoarseScale;
+    StartRenderJob(v.Coarse, settings);
+    settings.ImageFile = "large.ppm";
+    settings.Width = LargeWidth, settings.Height = LargeHeight;
+    settings.Antialias = true;
+    StartRenderJob(v.Full, settings);
     v.Status = v.Full.State == JobState::Failed ? v.Full.Status : "Rendering...";
     if (v.Full.State == JobState::Failed) CancelRenderJob(v.Coarse);
 }

@@ -60,13 +60,13 @@ void StartRenders() {
     }
     ++p.RendersStarted;
     for (int i = 0; i < 2; ++i) {
-        RenderSpec spec;
-        spec.Folder = p.Folder;
-        spec.SceneFile = SceneFiles[i];
-        spec.ImageFile = ImageFiles[i];
-        spec.Width = spec.Height = ThumbnailSize;
-        spec.TimeoutMs = p.TimeoutMs;
-        StartRenderJob(p.Jobs[i], spec);
+        RenderSettings settings;
+        settings.Folder = p.Folder;
+        settings.SceneFile = SceneFiles[i];
+        settings.ImageFile = ImageFiles[i];
+        settings.Width = settings.Height = ThumbnailSize;
+        settings.TimeoutMs = p.TimeoutMs;
+        StartRenderJob(p.Jobs[i], settings);
         if (p.Jobs[i].State == JobState::Failed) {
             p.Status = p.Jobs[i].Status;
             CancelJobs();

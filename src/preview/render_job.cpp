@@ -31,12 +31,12 @@ long FileSize(const std::string& path) {
 // True when the image is all there (and then it is in the job).
 bool TakeImage(RenderJob& job, bool& bad) {
     bad = false;
-    const std::string path = job.Spec.Folder + "/" + job.Spec.ImageFile;
+    const std::string path = job.Settings.Folder + "/" + job.Settings.ImageFile;
     const long size = FileSize(path);
-    const long expected = 3L * job.Spec.Width * job.Spec.Height;
+    const long expected = 3L * job.Settings.Width * job.Settings.Height;
     if (size < expected) return false;
     const std::string bytes = ReadAll(path);
-    switch (ParsePpm(bytes, job.Spec.Width, job.Spec.Height, job.Image)) {
+    switch (ParsePpm(bytes, job.Settings.Width, job.Settings.Height, job.Image)) {
         case PpmState::Complete: return true;
         case PpmState::Bad: bad = true; return false;
         case PpmState::Incomplete: return false;
@@ -71,24 +71,24 @@ bool WritePreviewIni(const std::string& folder) {
     return static_cast<bool>(out);
 }
 
-void StartRenderJob(RenderJob& job, const RenderSpec& spec) {
+void StartRenderJob(RenderJob& job, const RenderSettings& settings) {
     CancelRenderJob(job);
-    job.Spec = spec;
+    job.Settings = settings;
     job.Image = RgbImage{};
     job.Status.clear();
     if (RendererPath.empty() || !IsExecutableFile(RendererPath)) {
         Fail(job, "POV-Ray not found");
         return;
     }
-    std::remove((spec.Folder + "/" + spec.ImageFile).c_str());
+    std::remove((settings.Folder + "/" + settings.ImageFile).c_str());
     ProcessLaunch launch;
     launch.Program = RendererPath;
-    launch.Folder = spec.Folder;
+    launch.Folder = settings.Folder;
     launch.Niceness = 10;
-    launch.Env = {{"POVINI", spec.Folder + "/" + IniFile}};
-    launch.Args = {"+I" + spec.SceneFile, "+O" + spec.ImageFile, "+FP", "+W" + std::to_string(spec.Width),
-                   "+H" + std::to_string(spec.Height), "-D", "-V", "+WT1"};
-    launch.Args.push_back(spec.Antialias ? "+A0.2" : "-A");
+    launch.Env = {{"POVINI", settings.Folder + "/" + IniFile}};
+    launch.Args = {"+I" + settings.SceneFile, "+O" + settings.ImageFile, "+FP", "+W" + std::to_string(settings.Width),
+                   "+H" + std::to_string(settings.Height), "-D", "-V", "+WT1"};
+    launch.Args.push_back(settings.Antialias ? "+A0.2" : "-A");
     std::string error;
     job.Process = StartProcess(launch, error);
     if (!job.Process) {
@@ -118,7 +118,7 @@ void PollRenderJob(RenderJob& job) {
         return Fail(job, "Render failed: " + reason);
     }
     const auto elapsed = std::chrono::steady_clock::now() - job.Started;
-    if (elapsed >= std::chrono::milliseconds(job.Spec.TimeoutMs)) Fail(job, "Too slow to preview");
+    if (elapsed >= std::chrono::milliseconds(job.Settings.TimeoutMs)) Fail(job, "Too slow to preview");
 }
 
 void CancelRenderJob(RenderJob& job) {

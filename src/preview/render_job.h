@@ -13,7 +13,7 @@ extern std::string RendererPath;
 // Called at start-up (and by tests): sets RendererPath from the environment and PATH.
 void FindRenderer();
 
-struct RenderSpec {
+struct RenderSettings {
     std::string Folder;     // holds the scene, texture.inc and velmora.ini
     std::string SceneFile;  // names inside Folder
     std::string ImageFile;
@@ -25,7 +25,7 @@ struct RenderSpec {
 enum class JobState { Idle, Running, Done, Failed };
 
 struct RenderJob {
-    RenderSpec Spec;
+    RenderSettings Settings;
     JobState State = JobState::Idle;
     int Process = 0;
     std::chrono::steady_clock::time_point Started;
@@ -35,8 +35,8 @@ struct RenderJob {
 
 // Writes velmora.ini into the folder (once per folder is enough) ; false when it cannot.
 bool WritePreviewIni(const std::string& folder);
-// Starts POV-Ray for the spec; the job is Running, or Failed with its status text.
-void StartRenderJob(RenderJob& job, const RenderSpec& spec);
+// Starts POV-Ray for the settings; the job is Running, or Failed with its status text.
+void StartRenderJob(RenderJob& job, const RenderSettings& settings);
 // Called on every poll while Running: takes a complete image, a failure or a timeout; never waits.
 void PollRenderJob(RenderJob& job);
 // Ends the job's process; a running job becomes Idle and nothing of it is shown.

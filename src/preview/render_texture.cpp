@@ -30,14 +30,14 @@ bool RenderTextureNow(const RenderRequest& request, RgbImage& image, std::string
         job.State = JobState::Failed;
         job.Status = "Render failed: cannot write the scene";
     } else {
-        RenderSpec spec;
-        spec.Folder = folder;
-        spec.SceneFile = "scene.pov";
-        spec.ImageFile = "image.ppm";
-        spec.Width = request.Width, spec.Height = request.Height;
-        spec.Antialias = request.Antialias;
-        spec.TimeoutMs = request.TimeoutMs;
-        StartRenderJob(job, spec);
+        RenderSettings settings;
+        settings.Folder = folder;
+        settings.SceneFile = "scene.pov";
+        settings.ImageFile = "image.ppm";
+        settings.Width = request.Width, settings.Height = request.Height;
+        settings.Antialias = request.Antialias;
+        settings.TimeoutMs = request.TimeoutMs;
+        StartRenderJob(job, settings);
         while (job.State == JobState::Running) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             PollRenderJob(job);
