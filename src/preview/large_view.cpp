@@ -65,13 +65,6 @@ void DrawChoices() {
             }
 }
 
-bool WriteText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return static_cast<bool>(out);
-}
-
 void StartLargeRenders() {
     LargeViewState& v = LargeView;
     CancelRenderJob(v.Coarse);
@@ -83,8 +76,8 @@ void StartLargeRenders() {
     }
     // A texture file of its own: a thumbnail render may still be reading texture.inc.
     const std::string& folder = Preview.Folder;
-    if (folder.empty() || !WriteText(folder + "/large.pov", PreviewSceneText(v.Shape, v.Backdrop, "large.inc")) ||
-        !WriteText(Preview.Folder + "/large.inc", PreviewTextureText())) {
+    if (folder.empty() || !WriteRenderFile(folder, "large.pov", PreviewSceneText(v.Shape, v.Backdrop, "large.inc")) ||
+        !WriteRenderFile(Preview.Folder, "large.inc", PreviewTextureText())) {
         v.Status = "Render failed: cannot write the scene";
         return;
     }

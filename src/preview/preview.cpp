@@ -24,13 +24,6 @@ const char* const SceneFiles[2] = {"sphere.pov", "cube.pov"};
 const char* const ImageFiles[2] = {"sphere.ppm", "cube.ppm"};
 const PreviewShape Shapes[2] = {PreviewShape::Sphere, PreviewShape::Cube};
 
-bool WriteText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return static_cast<bool>(out);
-}
-
 bool AnyJobRunning() {
     return Preview.Jobs[0].State == JobState::Running || Preview.Jobs[1].State == JobState::Running;
 }
@@ -54,7 +47,7 @@ void StartRenders() {
         p.Status = "Only one Normal allowed!";
         return;
     }
-    if (p.Folder.empty() || !WriteText(p.Folder + "/" + PreviewTextureFile, p.TextureText)) {
+    if (p.Folder.empty() || !WriteRenderFile(p.Folder, PreviewTextureFile, p.TextureText)) {
         p.Status = "Render failed: cannot write the scene";
         return;
     }
@@ -203,7 +196,7 @@ void StartPreview() {
     Preview.Running = true;
     bool ready = !Preview.Folder.empty() && WritePreviewIni(Preview.Folder);
     for (int i = 0; ready && i < 2; ++i)
-        ready = WriteText(Preview.Folder + "/" + SceneFiles[i], PreviewSceneText(Shapes[i], PreviewBackdrop::Wall));
+        ready = WriteRenderFile(Preview.Folder, SceneFiles[i], PreviewSceneText(Shapes[i], PreviewBackdrop::Wall));
     const GraphState saved = Graph;
     SetViewPort(0, 0, ScreenWidth - 1, ScreenHeight - 1, true);
     for (int x : ThumbnailX) DrawFrame(x, ThumbnailY);

@@ -64,12 +64,14 @@ void FindRenderer() {
     RendererPath = FindOnPath(named && *named ? named : "povray");
 }
 
-bool WritePreviewIni(const std::string& folder) {
-    std::ofstream out(folder + "/" + IniFile, std::ios::binary | std::ios::trunc);
-    out << PreviewIniText();
+bool WriteRenderFile(const std::string& folder, const std::string& name, const std::string& text) {
+    std::ofstream out(folder + "/" + name, std::ios::binary | std::ios::trunc);
+    out << text;
     out.close();
     return static_cast<bool>(out);
 }
+
+bool WritePreviewIni(const std::string& folder) { return WriteRenderFile(folder, IniFile, PreviewIniText()); }
 
 void StartRenderJob(RenderJob& job, const RenderSettings& settings) {
     CancelRenderJob(job);

@@ -33,6 +33,9 @@ struct RenderJob {
     std::string Status;  // when Failed: the text for the status line
 };
 
+// Called by the preview, the large view and a waited-for render: one file of a render (scene, texture) written
+// whole into its private folder; false when it cannot be.
+bool WriteRenderFile(const std::string& folder, const std::string& name, const std::string& text);
 // Writes velmora.ini into the folder (once per folder is enough) ; false when it cannot.
 bool WritePreviewIni(const std::string& folder);
 // Starts POV-Ray for the settings; the job is Running, or Failed with its status text.

@@ -9,12 +9,6 @@
 #include "preview/render_job.h"
 
 namespace {
-bool WriteText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return static_cast<bool>(out);
-}
 }  // namespace
 
 bool RenderTextureNow(const RenderRequest& request, RgbImage& image, std::string& error) {
@@ -25,8 +19,8 @@ bool RenderTextureNow(const RenderRequest& request, RgbImage& image, std::string
         return false;
     }
     RenderJob job;
-    if (!WritePreviewIni(folder) || !WriteText(folder + "/" + PreviewTextureFile, PreviewTextureText()) ||
-        !WriteText(folder + "/scene.pov", PreviewSceneText(request.Shape, request.Backdrop))) {
+    if (!WritePreviewIni(folder) || !WriteRenderFile(folder, PreviewTextureFile, PreviewTextureText()) ||
+        !WriteRenderFile(folder, "scene.pov", PreviewSceneText(request.Shape, request.Backdrop))) {
         job.State = JobState::Failed;
         job.Status = "Render failed: cannot write the scene";
     } else {

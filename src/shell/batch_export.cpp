@@ -9,14 +9,9 @@
 #include "editor/patterns.h"
 #include "output/declaration_writer.h"
 #include "output/generate.h"
-#include "shell/start_target.h"
+#include "shell/batch_texture.h"
 
 namespace {
-
-int Failure(const std::string& line) {
-    std::fprintf(stderr, "velmora: %s\n", line.c_str());
-    return 1;
-}
 
 // The file's name without its folder and its last extension, in capitals as "General" turns typed letters.
 std::string DefaultTextureName(const std::string& path) {
@@ -46,30 +41,27 @@ bool WriteToStandardOutput(const std::string& text) {
 }  // namespace
 
 int RunExport(const CommandLine& line) {
-    TextureSnapshot texture;
     std::string error;
-    if (!ReadTextureArgument(line.ExportFile, texture, error)) return Failure(error);
-    ApplyTexture(texture);
+    if (!TakeBatchTexture(line.ExportFile, error)) return BatchFailure(error);
 
     const std::string name = UpperCase(line.TextureName.empty() ? DefaultTextureName(line.ExportFile) : line.TextureName);
     if (!IsValidTextureName(name))
-        return Failure("'" + name + "' is not a texture name: capitals and digits, up to " +
+        return BatchFailure("'" + name + "' is not a texture name: capitals and digits, up to " +
                        std::to_string(TextureNameLength) + ", not starting with a digit (choose one with --name)");
-    if (!OnlyOneNormal()) return Failure(line.ExportFile + ": Only one Normal allowed!");
     if (PatternIndex == MandelPattern) {
         if (line.MandelValue != 0) MandelValue = static_cast<int16_t>(line.MandelValue);
         if (MandelValue < 10 || MandelValue > 256)
-            return Failure(line.ExportFile + ": the mandel pattern needs an iteration count: add --mandel N (10-256)");
+            return BatchFailure(line.ExportFile + ": the mandel pattern needs an iteration count: add --mandel N (10-256)");
     }
 
     if (line.OutputFile.empty()) {
         std::string text;
         WriteTextureDeclaration(text, name);
-        if (!WriteToStandardOutput(text)) return Failure("cannot write to standard output");
+        if (!WriteToStandardOutput(text)) return BatchFailure("cannot write to standard output");
         return 0;
     }
     if (SameFile(line.OutputFile, line.ExportFile))
-        return Failure(line.OutputFile + ": is the texture file itself; choose another output");
-    if (!WriteDeclarationFile(line.OutputFile, name, line.Append)) return Failure("cannot write " + line.OutputFile);
+        return BatchFailure(line.OutputFile + ": is the texture file itself; choose another output");
+    if (!WriteDeclarationFile(line.OutputFile, name, line.Append)) return BatchFailure("cannot write " + line.OutputFile);
     return 0;
 }

@@ -1,0 +1,10 @@
+// batch_texture.h — what --export and --render share: the texture file taken as the texture being edited, and
+// the one line a failure prints.
+#pragma once
+#include <string>
+
+// Reads and checks the texture file at path, makes it the texture being edited, and refuses two normals as "Gen"
+// does; false with the line to print in error.
+bool TakeBatchTexture(const std::string& path, std::string& error);
+// Prints "velmora: line" on standard error and answers the exit code 1.
+int BatchFailure(const std::string& line);
