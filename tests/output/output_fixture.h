@@ -10,6 +10,7 @@
 #include "editor/patterns.h"
 #include "editor/texture_params.h"
 #include "platform/files.h"
+#include "support/file_scratch_test.h"
 #include "support/harness.h"
 
 // Every value at its default, pattern "gradient x", the red-to-blue colour map with no transparency.
@@ -27,17 +28,11 @@ inline void SetDefaultTexture() {
 }
 
 // Runs each test inside its own new temporary folder and removes it afterwards.
-class ScratchFolderTest : public ::testing::Test {
+class ScratchFolderTest : public FileScratchTest {
 protected:
     void SetUp() override {
-        scratch_.emplace();
-        folder_ = scratch_->Path;
-        InjectedFileFaults = FileFaults{};
+        FileScratchTest::SetUp();
         SetDefaultTexture();
-    }
-    void TearDown() override {
-        InjectedFileFaults = FileFaults{};
-        scratch_.reset();
     }
     // Names in the folder, sorted; a leftover temporary file shows up here.
     std::string Listing() const {
@@ -47,6 +42,4 @@ protected:
         for (const auto& name : names) text += name + "\n";
         return text;
     }
-    std::optional<TempFolder> scratch_;
-    std::string folder_;
 };

@@ -17,24 +17,15 @@
 #include "platform/files.h"
 #include "support/child_run.h"
 #include "support/fifo_guard.h"
+#include "support/file_scratch_test.h"
 #include "support/harness.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class FileWriteTest : public ::testing::Test {
+class FileWriteTest : public FileScratchTest {
 protected:
-    void SetUp() override {
-        scratch_.emplace();
-        folder_ = scratch_->Path;
-        InjectedFileFaults = FileFaults{};
-    }
-    void TearDown() override {
-        InjectedFileFaults = FileFaults{};
-        scratch_.reset();
-    }
-    static void Put(const std::string& name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
     // Entry names of a folder, sorted; temporary files and backups show up here.
     static std::vector<std::string> Names(const std::string& folder) {
         std::vector<std::string> names;
@@ -47,8 +38,6 @@ protected:
         lstat(name.c_str(), &info);
         return info;
     }
-    std::optional<TempFolder> scratch_;
-    std::string folder_;
 };
 
 using Names_t = std::vector<std::string>;
@@ -58,7 +47,7 @@ using Names_t = std::vector<std::string>;
 TEST_F(FileWriteTest, LinksAreWrittenThroughAndStayLinks) {
     fs::create_directories("lib");
     fs::create_directories("work");
-    Put("lib/LIB.INC", "old\r\n");
+    WriteText("lib/LIB.INC", "old\r\n");
     symlink("../lib/LIB.INC", "work/LIB.INC");
     symlink("LIB.INC", "work/CHAIN.INC");
 
@@ -114,7 +103,7 @@ TEST_F(FileWriteTest, RootReplacesOnlyFilesWithAWriteBitAndKeepsOwnerAndMode) {
     } cases[] = {{0444, false}, {0400, false}, {0644, true}, {0464, true}, {0446, true}, {0640, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.Mode));
-        Put("T.INC", "old");
+        WriteText("T.INC", "old");
         ASSERT_EQ(chown("T.INC", 4321, 4322), 0);
         ASSERT_EQ(chmod("T.INC", c.Mode), 0);
         EXPECT_EQ(WriteFileAtomic("T.INC", "new"), c.Replaced ? FileResult::Ok : FileResult::Failed);
@@ -132,11 +121,11 @@ TEST_F(FileWriteTest, RootReplacesOnlyFilesWithAWriteBitAndKeepsOwnerAndMode) {
 TEST_F(FileWriteTest, AnotherUsersFileIsReplacedOnlyWhenTheUserCouldWriteItInPlace) {
     if (geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
     ASSERT_EQ(chmod(folder_.c_str(), 0777), 0);
-    Put("MINE.INC", "root's");
+    WriteText("MINE.INC", "root's");
     chmod("MINE.INC", 0644);
-    Put("SHARED.INC", "anyone's");
+    WriteText("SHARED.INC", "anyone's");
     chmod("SHARED.INC", 0666);
-    Put("NOBODY.INC", "nobody's");
+    WriteText("NOBODY.INC", "nobody's");
     chown("NOBODY.INC", 65534, 65534);
     chmod("NOBODY.INC", 0644);
     const ChildOutcome child = RunInChild([] {
@@ -159,7 +148,7 @@ TEST_F(FileWriteTest, AnotherUsersFileIsReplacedOnlyWhenTheUserCouldWriteItInPla
 }
 
 TEST_F(FileWriteTest, HardLinkedFilesAreWrittenInPlaceSoEveryNameSeesTheNewBytes) {
-    Put("A.INC", "old\r\n");
+    WriteText("A.INC", "old\r\n");
     ASSERT_EQ(link("A.INC", "B.INC"), 0);
     const ino_t inode = Info("A.INC").st_ino;
     chmod("A.INC", 0640);
@@ -176,7 +165,7 @@ TEST_F(FileWriteTest, HardLinkedFilesAreWrittenInPlaceSoEveryNameSeesTheNewBytes
     EXPECT_EQ(Names("."), (Names_t{"A.INC", "B.INC"})) << "no backup is left";
 
     // A failed write puts the old bytes back and removes the backup.
-    Put("A.INC", "the old bytes\r\n");
+    WriteText("A.INC", "the old bytes\r\n");
     for (long after : {0L, 3L, 8L}) {
         SCOPED_TRACE(after);
         InjectedFileFaults.FailWriteAfterBytes = after;
@@ -203,12 +192,12 @@ TEST_F(FileWriteTest, LeftoverTemporariesOfEndedProcessesAreRemovedAndNothingEls
         ".T.INC." + dead + ".0.bak",       // a backup holds the only copy of old bytes
         "." + dead + ".0.tmp",             ".T.INC." + dead + ".0x.tmp", "notes.txt",
     };
-    for (const std::string& name : leftovers) Put(name, "x");
-    for (const std::string& name : kept) Put(name, "x");
+    for (const std::string& name : leftovers) WriteText(name, "x");
+    for (const std::string& name : kept) WriteText(name, "x");
     mkdir((".DIR.INC." + dead + ".0.tmp").c_str(), 0755);
     symlink("notes.txt", (".LINK.INC." + dead + ".0.tmp").c_str());
     fs::create_directory("sub");
-    Put("sub/.T.INC." + dead + ".0.tmp", "x");
+    WriteText("sub/.T.INC." + dead + ".0.tmp", "x");
 
     ASSERT_EQ(WriteFileAtomic("T.INC", "new"), FileResult::Ok);
     Names_t expected = kept;

@@ -11,22 +11,13 @@
 
 #include "platform/files.h"
 #include "support/fifo_guard.h"
+#include "support/file_scratch_test.h"
 #include "support/harness.h"
 
 namespace {
 
-class FilesTest : public ::testing::Test {
+class FilesTest : public FileScratchTest {
 protected:
-    void SetUp() override {
-        scratch_.emplace();
-        folder_ = scratch_->Path;
-        InjectedFileFaults = FileFaults{};
-    }
-    void TearDown() override {
-        InjectedFileFaults = FileFaults{};
-        scratch_.reset();
-    }
-    static void Put(const std::string& name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
     static std::string Get(const std::string& name) {
         std::ifstream in(name, std::ios::binary);
         std::stringstream text;
@@ -36,15 +27,13 @@ protected:
     size_t EntryCount() const {
         return std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator());
     }
-    std::optional<TempFolder> scratch_;
-    std::string folder_;
 };
 
 }  // namespace
 
 TEST_F(FilesTest, OnlyRegularFilesExist) {
-    Put("STONE.INC", "x");
-    Put(".INC", "");
+    WriteText("STONE.INC", "x");
+    WriteText(".INC", "");
     mkdir("DIR.INC", 0755);
     symlink("STONE.INC", "LINK.INC");
     mkfifo("PIPE.INC", 0644);
@@ -84,7 +73,7 @@ TEST_F(FilesTest, FailuresLeaveTheOldFileAndNoTemporary) {
         {"rename fails", [] { InjectedFileFaults.FailRename = true; }},
     };
     for (const Case& c : cases) {
-        Put("T.INC", old);
+        WriteText("T.INC", old);
         c.arrange();
         EXPECT_EQ(WriteFileAtomic("T.INC", "new content that is longer"), FileResult::Failed) << c.what;
         EXPECT_EQ(Get("T.INC"), old) << c.what;
@@ -105,7 +94,7 @@ TEST_F(FilesTest, FolderOrMissingFolderIsNoTarget) {
 }
 
 TEST_F(FilesTest, ReadWholeFileReportsEachOutcome) {
-    Put("A", "abc");
+    WriteText("A", "abc");
     std::string content = "stale";
     EXPECT_EQ(ReadWholeFile("A", 3, content), FileResult::Ok);
     EXPECT_EQ(content, "abc");
@@ -117,7 +106,7 @@ TEST_F(FilesTest, ReadWholeFileReportsEachOutcome) {
 }
 
 TEST_F(FilesTest, ChangeFolderRefusesWhatIsNoFolder) {
-    Put("F", "x");
+    WriteText("F", "x");
     EXPECT_FALSE(ChangeFolder("F"));
     EXPECT_FALSE(ChangeFolder("MISSING"));
     EXPECT_EQ(std::filesystem::path(CurrentFolder()), std::filesystem::canonical(folder_));
