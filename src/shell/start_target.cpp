@@ -23,6 +23,22 @@ bool IsFolder(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The whole file a FILE argument names, or false with the line that says why. Anything but a regular file of at
+// most maxBytes is refused; a file too large is left to the caller's "not a ..." line, with empty text.
+bool ReadArgumentFile(const std::string& path, size_t maxBytes, const char* kind, std::string& text,
+                      std::string& error) {
+    if (IsFolder(path)) {
+        error = path + ": is a folder, not " + kind;
+        return false;
+    }
+    const FileResult read = RegularFileExists(path) ? ReadWholeFile(path, maxBytes, text) : FileResult::NotFound;
+    if (read == FileResult::NotFound) error = path + ": no such file";
+    else if (read == FileResult::Failed) error = path + ": cannot read it";
+    if (!error.empty()) return false;
+    if (read != FileResult::Ok) text.clear();
+    return true;
+}
+
 // FILE.INC or FILE.INC:TEXTURE, split into the file and the texture name ("" when none is given).
 bool SplitIncludeArgument(const std::string& target, std::string& file, std::string& texture) {
     const size_t colon = target.rfind(':');
@@ -39,18 +55,13 @@ bool SplitIncludeArgument(const std::string& target, std::string& file, std::str
 // One texture of an include file, as "Load" takes it: the only one, or the one named.
 bool ReadIncludeArgument(const std::string& target, const std::string& path, const std::string& name,
                          TextureSnapshot& texture, std::string& error) {
-    if (IsFolder(path)) {
-        error = path + ": is a folder, not an include file";
+    std::string text;
+    std::vector<IncludeTexture> textures;
+    if (!ReadArgumentFile(path, MaxIncludeFileBytes, "an include file", text, error)) return false;
+    if (!ParseIncludeFile(text, textures)) {
+        error = path + ": not a texture include file";
         return false;
     }
-    std::string text;
-    const FileResult read =
-        RegularFileExists(path) ? ReadWholeFile(path, MaxIncludeFileBytes, text) : FileResult::NotFound;
-    std::vector<IncludeTexture> textures;
-    if (read == FileResult::NotFound) error = path + ": no such file";
-    else if (read == FileResult::Failed) error = path + ": cannot read it";
-    else if (read != FileResult::Ok || !ParseIncludeFile(text, textures)) error = path + ": not a texture include file";
-    if (!error.empty()) return false;
     if (name.empty() && textures.size() > 1) {
         error = target + ": holds " + std::to_string(textures.size()) + " textures; name one as " + path + ":NAME";
         return false;
@@ -67,22 +78,9 @@ bool ReadIncludeArgument(const std::string& target, const std::string& path, con
 }  // namespace
 
 bool ReadTextureArgument(const std::string& path, TextureSnapshot& texture, std::string& error) {
-    if (IsFolder(path)) {
-        error = path + ": is a folder, not a texture file";
-        return false;
-    }
     std::string text;
-    const FileResult read =
-        RegularFileExists(path) ? ReadWholeFile(path, MaxTextureFileBytes, text) : FileResult::NotFound;
-    if (read == FileResult::NotFound) {
-        error = path + ": no such file";
-        return false;
-    }
-    if (read == FileResult::Failed) {
-        error = path + ": cannot read it";
-        return false;
-    }
-    if (read == FileResult::TooLarge || !ParseTextureFile(text, texture)) {
+    if (!ReadArgumentFile(path, MaxTextureFileBytes, "a texture file", text, error)) return false;
+    if (!ParseTextureFile(text, texture)) {
         error = path + ": not a Velmora texture file";
         return false;
     }
