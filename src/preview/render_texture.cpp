@@ -2,14 +2,10 @@
 #include "preview/render_texture.h"
 
 #include <chrono>
-#include <fstream>
 #include <thread>
 
 #include "platform/process.h"
 #include "preview/render_job.h"
-
-namespace {
-}  // namespace
 
 bool RenderTextureNow(const RenderRequest& request, RgbImage& image, std::string& error) {
     if (RendererPath.empty()) FindRenderer();
