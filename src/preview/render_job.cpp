@@ -51,6 +51,11 @@ void Fail(RenderJob& job, const std::string& status) {
     job.Status = status;
 }
 
+// POV-Ray's own words when it gives up before reading the scene: its threads were slow to start on a busy
+// machine. Such a run says nothing about the texture, so it is run once more.
+constexpr const char* NotStarted = "Timed out waiting for worker thread startup";
+constexpr int NotStartedRetries = 1;
+
 void Finish(RenderJob& job) {
     // The image is complete: POV-Ray only tidies up from here, so it is ended rather than waited for.
     if (job.Process) EndProcess(job.Process);
@@ -75,6 +80,7 @@ bool WritePreviewIni(const std::string& folder) { return WriteRenderFile(folder,
 
 void StartRenderJob(RenderJob& job, const RenderSettings& settings) {
     CancelRenderJob(job);
+    job.Retries = 0;
     job.Settings = settings;
     job.Image = RgbImage{};
     job.Status.clear();
@@ -111,7 +117,15 @@ void PollRenderJob(RenderJob& job) {
         job.Process = 0;
         // It may have finished the image between the two looks.
         if (TakeImage(job, bad)) return Finish(job);
+        const bool notStarted = report.Stderr.find(NotStarted) != std::string::npos;
+        if (notStarted && job.Retries < NotStartedRetries) {
+            const int retries = job.Retries + 1;
+            StartRenderJob(job, job.Settings);
+            job.Retries = retries;
+            return;
+        }
         std::string reason = FirstErrorLine(report.Stderr);
+        if (reason.empty() && notStarted) reason = NotStarted;
         if (reason.empty()) {
             if (report.Status == ProcessStatus::Exited && report.ExitCode == 0) reason = "incomplete image";
             else if (report.Status == ProcessStatus::Exited) reason = "exit code " + std::to_string(report.ExitCode);

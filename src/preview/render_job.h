@@ -29,6 +29,7 @@ struct RenderJob {
     JobState State = JobState::Idle;
     int Process = 0;
     std::chrono::steady_clock::time_point Started;
+    int Retries = 0;     // runs started again because POV-Ray never started its own
     RgbImage Image;      // when Done
     std::string Status;  // when Failed: the text for the status line
 };

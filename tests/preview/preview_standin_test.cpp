@@ -29,6 +29,10 @@ case "$(cat "$dir/mode")" in
   fail) echo "File 'texture.inc' line 7: Parse Error: Expected 'texture', undeclared identifier 'BAD' found" >&2
         echo " instead" >&2; echo "Fatal error in parser: Cannot parse input." >&2; exit 1 ;;
   truncated) image 'w*h' '\200' ;;
+  nostart) echo "Timed out waiting for worker thread startup" >&2; exit 1 ;;
+  nostart-once) if [ ! -e "$dir/tried-$out" ]; then touch "$dir/tried-$out"
+                  echo "Timed out waiting for worker thread startup" >&2; exit 1; fi
+                image 'w*h*3' '\200' ;;
   slow) sleep 60; image 'w*h*3' '\200' ;;
   hang) trap '' TERM INT HUP; while :; do sleep 1; done ;;
   *) image 'w*h*3' '\200' ;;
@@ -119,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Misbehaviour{"fail", 5000,
                                    "Render failed: Parse Error: Expected 'texture', undeclared identifier 'BAD' found "
                                    "instead"},
-                      Misbehaviour{"truncated", 5000, "Render failed: incomplete image"}),
+                      Misbehaviour{"truncated", 5000, "Render failed: incomplete image"},
+                      Misbehaviour{"nostart", 5000, "Render failed: Timed out waiting for worker thread startup"}),
     [](const auto& info) { return std::string(info.param.Mode ? info.param.Mode : "missing"); });
 
 // Like POV-Ray, the stand-in writes its image long before it exits: the picture is taken at once and the
@@ -135,6 +140,18 @@ TEST_F(PreviewStandInTest, ImageIsTakenAsSoonAsCompleteAndTheLingeringProcessEnd
     EXPECT_EQ(Preview.RendersShown, 1u);
     EXPECT_EQ(LiveProcessCount(), 0);
     EXPECT_TRUE(NoChildProcesses());
+}
+
+// On a busy machine POV-Ray may give up before it reads the scene; that run is started once more.
+TEST_F(PreviewStandInTest, ARendererThatDidNotStartIsRunOnceMore) {
+    SetMode("nostart-once");
+    Script s;
+    s.Enter().WaitForPreview().Idle();
+    const HeadlessResult r = RunVelmora(s);
+    ASSERT_TRUE(r.Stopped) << r.StopReason;
+    EXPECT_EQ(Preview.DrawnStatus, "");
+    EXPECT_EQ(Preview.RendersShown, 1u);
+    EXPECT_EQ(StandInPids().size(), 4u) << "each thumbnail's renderer ran twice";
 }
 
 TEST_F(PreviewStandInTest, TwoNormalsAreNotRenderedAndTheStatusSaysSo) {
