@@ -56,6 +56,15 @@ protected:
         // Every stand-in ran in a group of its own; none of those groups has a member left.
         for (int pid : StandInPids()) EXPECT_TRUE(kill(-pid, 0) == -1 && errno == ESRCH) << pid;
     }
+    // Opens "Main" and waits for the preview: one render shown, no status.
+    static void ExpectTheFirstPicturesShown() {
+        Script s;
+        s.Enter().WaitForPreview().Idle();
+        const HeadlessResult r = RunVelmora(s);
+        ASSERT_TRUE(r.Stopped) << r.StopReason;
+        EXPECT_EQ(Preview.DrawnStatus, "");
+        EXPECT_EQ(Preview.RendersShown, 1u);
+    }
     void SetMode(const std::string& mode) const { std::ofstream(folder_ + "/mode") << mode << "\n"; }
     std::set<int> StandInPids() const {
         std::ifstream in(folder_ + "/pids");
@@ -132,12 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PreviewStandInTest, ImageIsTakenAsSoonAsCompleteAndTheLingeringProcessEnded) {
     SetMode("linger");
     Preview.TimeoutMs = 20000;
-    Script s;
-    s.Enter().WaitForPreview().Idle();
-    const HeadlessResult r = RunVelmora(s);
-    ASSERT_TRUE(r.Stopped) << r.StopReason;
-    EXPECT_EQ(Preview.DrawnStatus, "");
-    EXPECT_EQ(Preview.RendersShown, 1u);
+    ExpectTheFirstPicturesShown();
     EXPECT_EQ(LiveProcessCount(), 0);
     EXPECT_TRUE(NoChildProcesses());
 }
@@ -145,12 +149,7 @@ TEST_F(PreviewStandInTest, ImageIsTakenAsSoonAsCompleteAndTheLingeringProcessEnd
 // On a busy machine POV-Ray may give up before it reads the scene; that run is started once more.
 TEST_F(PreviewStandInTest, ARendererThatDidNotStartIsRunOnceMore) {
     SetMode("nostart-once");
-    Script s;
-    s.Enter().WaitForPreview().Idle();
-    const HeadlessResult r = RunVelmora(s);
-    ASSERT_TRUE(r.Stopped) << r.StopReason;
-    EXPECT_EQ(Preview.DrawnStatus, "");
-    EXPECT_EQ(Preview.RendersShown, 1u);
+    ExpectTheFirstPicturesShown();
     EXPECT_EQ(StandInPids().size(), 4u) << "each thumbnail's renderer ran twice";
 }
 
