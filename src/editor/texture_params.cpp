@@ -76,9 +76,16 @@ std::string FormatValue(const ValueInfo& info) {
                                         : FormatInteger(static_cast<long>(GetValue(info)), info.Width);
 }
 
-void ResetParams() {
-    for (const ValueInfo& info : ValueTable) SetValue(info, info.Default);
+void SetDefaultValues(TextureParams_t& params) {
+    for (const ValueInfo& info : ValueTable) {
+        if (info.Type == ValueType::Real)
+            params.*info.RealMember = info.Default;
+        else
+            params.*info.IntMember = static_cast<int16_t>(info.Default);
+    }
 }
+
+void ResetParams() { SetDefaultValues(TextureParams); }
 
 void RefreshFields() {
     for (const ValueInfo& info : ValueTable) SetFieldText("Main", info.Field, FormatValue(info), 0);

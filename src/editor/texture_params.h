@@ -61,6 +61,8 @@ void SetValue(const ValueInfo& info, double value);
 // The value as its field shows it: real Width:2 or integer Width.
 std::string FormatValue(const ValueInfo& info);
 
+// Every scalar value of params to its default; the colour map is left alone.
+void SetDefaultValues(TextureParams_t& params);
 // Every scalar value to its default; the colour map, pattern and mandel count are left alone.
 void ResetParams();
 // Shows every scalar value in its Main-screen field, in its format.

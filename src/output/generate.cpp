@@ -36,7 +36,7 @@ bool ParseMandelValue(const std::string& answer, int16_t& value) {
     for (char c : answer)
         if (c < '0' || c > '9') return false;
     const int number = std::atoi(answer.c_str());
-    if (number < 10 || number > 256) return false;
+    if (!IsMandelCount(number)) return false;
     value = static_cast<int16_t>(number);
     return true;
 }

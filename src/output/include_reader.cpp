@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int MinMandel = 10, MaxMandel = 256;
 // The writer shows a value's line only when it is above 0 or off its default, but with two decimals a value
 // just beside that (0.004, 0.499) reads back as exactly 0 or the default: nudging it by less than the last
 // decimal keeps the line, so the texture writes the same bytes again.
@@ -76,14 +75,8 @@ ColorMapEntry DefaultEntry(int n) {
 
 TextureSnapshot DefaultTexture() {
     TextureSnapshot t;
-    TextureParams_t& p = t.Params;
-    for (const ValueInfo& info : ValueTable) {
-        if (info.Type == ValueType::Real)
-            p.*info.RealMember = info.Default;
-        else
-            p.*info.IntMember = static_cast<int16_t>(info.Default);
-    }
-    for (int n = 1; n <= 10; ++n) p.ColorMap[n] = DefaultEntry(n);
+    SetDefaultValues(t.Params);
+    for (int n = 1; n <= 10; ++n) t.Params.ColorMap[n] = DefaultEntry(n);
     t.PatternIndex = 1;
     t.MandelValue = 0;
     return t;
@@ -147,7 +140,7 @@ bool ReadTurbulence(Reader& r, double& turbulence, int16_t& octaves, double& ome
 bool ReadPigment(Reader& r, TextureSnapshot& t) {
     TextureParams_t& p = t.Params;
     if (!r.Word("pigment") || !r.Sign('{') || !ReadPattern(r, t.PatternIndex)) return false;
-    if (t.PatternIndex == MandelPattern && (!r.Integer(MaxMandel, t.MandelValue) || t.MandelValue < MinMandel))
+    if (t.PatternIndex == MandelPattern && (!r.Integer(MaxMandelValue, t.MandelValue) || t.MandelValue < MinMandelValue))
         return false;
     if (t.PatternIndex == CheckerPattern || t.PatternIndex == HexagonPattern) {
         const int colours = t.PatternIndex == CheckerPattern ? 2 : 3;

@@ -14,7 +14,6 @@ using OrderedJson = nlohmann::ordered_json;
 
 constexpr int MaxLevel = 63;
 constexpr int MaxFilter = 100;
-constexpr int MinMandel = 10, MaxMandel = 256;
 
 bool ReadInteger(const Json& object, const char* key, int64_t limit, int16_t& out) {
     auto it = object.find(key);
@@ -53,9 +52,9 @@ bool ReadPattern(const Json& document, int16_t& out) {
 
 bool ReadMandel(const Json& document, int16_t& out) {
     int16_t value;
-    if (!ReadInteger(document, "MandelValue", MaxMandel, value)) return false;
+    if (!ReadInteger(document, "MandelValue", MaxMandelValue, value)) return false;
     // 0 is the count of a texture that has never been generated as a mandel.
-    if (value != 0 && value < MinMandel) return false;
+    if (value != 0 && value < MinMandelValue) return false;
     out = value;
     return true;
 }

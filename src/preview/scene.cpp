@@ -8,7 +8,7 @@
 
 std::string PreviewTextureText() {
     const int16_t kept = MandelValue;
-    if (MandelValue < 10 || MandelValue > 256) MandelValue = 50;
+    if (!IsMandelCount(MandelValue)) MandelValue = 50;
     std::string text;
     WriteTextureDeclaration(text, PreviewTextureName);
     MandelValue = kept;

@@ -50,7 +50,7 @@ int RunExport(const CommandLine& line) {
                        std::to_string(TextureNameLength) + ", not starting with a digit (choose one with --name)");
     if (PatternIndex == MandelPattern) {
         if (line.MandelValue != 0) MandelValue = static_cast<int16_t>(line.MandelValue);
-        if (MandelValue < 10 || MandelValue > 256)
+        if (!IsMandelCount(MandelValue))
             return BatchFailure(line.ExportFile + ": the mandel pattern needs an iteration count: add --mandel N (10-256)");
     }
 

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "editor/patterns.h"
+
 namespace {
 
 struct Reader {
@@ -76,7 +78,7 @@ bool ReadOption(Reader& r, const std::string& arg) {
     }
     if (name == "--mandel") {
         if (!TakeValue(r, name, attached, value)) return false;
-        if (!ReadWhole(value, 10, 256, line.MandelValue))
+        if (!ReadWhole(value, MinMandelValue, MaxMandelValue, line.MandelValue))
             return Fail(r, "--mandel wants a whole number from 10 to 256, not '" + value + "'");
         return true;
     }
