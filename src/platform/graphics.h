@@ -14,6 +14,8 @@ constexpr int ScreenHeight = 600;
 struct PaletteEntry {
     uint8_t R, G, B;  // 0..63 each
 };
+// The 8-bit level a window or picture shows for a 6-bit palette level.
+constexpr uint8_t ShownLevel(uint8_t level6) { return static_cast<uint8_t>((level6 & 63) * 255 / 63); }
 
 enum WriteMode : uint8_t { CopyPut = 0, XorPut = 1 };
 enum HorizJustify : uint8_t { LeftText = 0, CenterText = 1, RightText = 2 };

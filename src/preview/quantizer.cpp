@@ -19,8 +19,6 @@ struct Box {
     size_t Split;       // first element of the upper half; Begin when the box cannot be split
 };
 
-int Level8(int level6) { return level6 * 255 / 63; }
-
 uint32_t SixBitKey(const uint8_t* p) {
     auto level = [](uint8_t v) { return uint32_t(v * 63 + 127) / 255; };
     return level(p[0]) << 12 | level(p[1]) << 6 | level(p[2]);
@@ -174,7 +172,7 @@ QuantizedImages QuantizeImages(const std::vector<const RgbImage*>& images, const
     result.Colors = MedianCut(images, slots.size());
     result.Slots.assign(slots.begin(), slots.begin() + long(result.Colors.size()));
     std::vector<std::array<int, 3>> colors;
-    for (const PaletteEntry& e : result.Colors) colors.push_back({Level8(e.R), Level8(e.G), Level8(e.B)});
+    for (const PaletteEntry& e : result.Colors) colors.push_back({ShownLevel(e.R), ShownLevel(e.G), ShownLevel(e.B)});
     NearestCache nearest{colors};
     for (const RgbImage* image : images)
         result.Indices.push_back(colors.empty()

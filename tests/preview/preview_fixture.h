@@ -19,7 +19,7 @@
 // The 8-bit colour the window shows for a palette entry.
 inline void ShownColor(uint8_t index, int rgb[3]) {
     const PaletteEntry& e = Palette[index];
-    rgb[0] = e.R * 255 / 63, rgb[1] = e.G * 255 / 63, rgb[2] = e.B * 255 / 63;
+    rgb[0] = ShownLevel(e.R), rgb[1] = ShownLevel(e.G), rgb[2] = ShownLevel(e.B);
 }
 
 // A thumbnail as the screen shows it, through the palette.

@@ -93,9 +93,9 @@ TEST_P(QuantizerRenderTest, DitheredThumbnailsKeepFortyFiveDecibels) {
         for (size_t i = 0; i < q.Indices[k].size(); ++i) {
             const size_t slot = std::find(q.Slots.begin(), q.Slots.end(), q.Indices[k][i]) - q.Slots.begin();
             const PaletteEntry& e = q.Colors[slot];
-            shown.Pixels[i * 3] = uint8_t(e.R * 255 / 63);
-            shown.Pixels[i * 3 + 1] = uint8_t(e.G * 255 / 63);
-            shown.Pixels[i * 3 + 2] = uint8_t(e.B * 255 / 63);
+            shown.Pixels[i * 3] = ShownLevel(e.R);
+            shown.Pixels[i * 3 + 1] = ShownLevel(e.G);
+            shown.Pixels[i * 3 + 2] = ShownLevel(e.B);
         }
         EXPECT_GE(BlurredPsnr(*originals[k], shown), 45.0) << GetParam().Name << (k ? " cube" : " sphere");
     }

@@ -18,9 +18,9 @@ bool WriteRegionPng(const std::string& path, int left, int top, int width, int h
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const PaletteEntry& c = Palette[Pixels[top + y / scale][left + x / scale]];
-            rgb.push_back(static_cast<uint8_t>(c.R * 255 / 63));
-            rgb.push_back(static_cast<uint8_t>(c.G * 255 / 63));
-            rgb.push_back(static_cast<uint8_t>(c.B * 255 / 63));
+            rgb.push_back(ShownLevel(c.R));
+            rgb.push_back(ShownLevel(c.G));
+            rgb.push_back(ShownLevel(c.B));
         }
     std::string bytes;
     if (!EncodePng(w, h, rgb, bytes)) return false;

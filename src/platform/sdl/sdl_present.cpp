@@ -15,12 +15,10 @@
 SdlPresentState SdlPresent;
 
 namespace {
-uint8_t Level8(uint8_t v) { return static_cast<uint8_t>((v & 63) * 255 / 63); }
-
 void MapColors(const SDL_PixelFormat* format) {
     for (int i = 0; i < 256; ++i) {
         const PaletteEntry& e = SdlPresent.ShownPalette[i];
-        SdlPresent.Colors[i] = SDL_MapRGB(format, Level8(e.R), Level8(e.G), Level8(e.B));
+        SdlPresent.Colors[i] = SDL_MapRGB(format, ShownLevel(e.R), ShownLevel(e.G), ShownLevel(e.B));
     }
 }
 
