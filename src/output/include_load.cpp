@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "editor/texture_view.h"
+#include "output/generate.h"
 #include "output/include_reader.h"
 #include "platform/files.h"
 #include "toolkit/input.h"
 
 namespace {
 void Show(const std::string& text, int16_t holdSeconds) { SetFieldText("Main", "General", text, holdSeconds); }
-
 }  // namespace
 
 bool LoadIncludeInstead(const std::string& textureFileName) {
@@ -30,7 +30,7 @@ bool LoadIncludeInstead(const std::string& textureFileName) {
         Show("Not a texture file!", 1);
     } else {
         const IncludeTexture* chosen = &textures.front();
-        if (textures.size() > 1) chosen = FindIncludeTexture(textures, PromptField("Main", "General", "Texture name?", 40));
+        if (textures.size() > 1) chosen = FindIncludeTexture(textures, PromptField("Main", "General", "Texture name?", TextureNameLength));
         if (!chosen) {
             Show("No such texture!", 1);
             return true;

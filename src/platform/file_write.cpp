@@ -20,17 +20,18 @@ struct Existing {
     struct stat Info {};
 };
 
-bool WriteAll(int fd, const std::string& content, long failAfter) {
-    size_t limit = content.size();
+// Writes size bytes; an injected fault (failAfter >= 0) stops after that many and fails.
+bool WriteAll(int fd, const char* data, size_t size, long failAfter = -1) {
+    size_t limit = size;
     if (failAfter >= 0 && static_cast<size_t>(failAfter) < limit) limit = static_cast<size_t>(failAfter);
     size_t done = 0;
     while (done < limit) {
-        const ssize_t n = write(fd, content.data() + done, limit - done);
+        const ssize_t n = write(fd, data + done, limit - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<size_t>(n);
     }
-    return done == content.size();
+    return done == size;
 }
 
 // Copies from the current offset of one descriptor to the end, onto the other; counts the bytes.
@@ -42,7 +43,7 @@ bool CopyAll(int from, int to, off_t& copied) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) return true;
-        if (!WriteAll(to, std::string(buffer, static_cast<size_t>(n)), -1)) return false;
+        if (!WriteAll(to, buffer, static_cast<size_t>(n))) return false;
         copied += n;
     }
 }
@@ -80,7 +81,7 @@ FileResult ReplaceAtomically(const std::string& target, const Existing& old, con
         ok = in >= 0 && CopyAll(in, fd, copied);
         if (in >= 0) close(in);
     }
-    ok = ok && WriteAll(fd, content, faults.FailWriteAfterBytes);
+    ok = ok && WriteAll(fd, content.data(), content.size(), faults.FailWriteAfterBytes);
     if (ok && old.Present) {
         // Owner and group where the system lets us: a normal user cannot give a file away, and then the new
         // file is theirs. Done before the mode, since a change of owner clears set-id bits.
@@ -128,7 +129,7 @@ FileResult WriteInPlace(const std::string& target, const Existing& old, const st
 
     const off_t start = keepOld ? oldSize : 0;
     const off_t end = start + static_cast<off_t>(content.size());
-    bool ok = lseek(fd, start, SEEK_SET) == start && WriteAll(fd, content, faults.FailWriteAfterBytes) &&
+    bool ok = lseek(fd, start, SEEK_SET) == start && WriteAll(fd, content.data(), content.size(), faults.FailWriteAfterBytes) &&
               ftruncate(fd, end) == 0 && fsync(fd) == 0;
     // The backup goes only once the file holds whole bytes again, new or old; otherwise it is the only copy.
     const bool whole = ok || RestoreFromBackup(backup, fd);

@@ -276,9 +276,10 @@ void ClearDevice() {
 
 void PutImage(int x, int y, int w, int h, const uint8_t* indices) {
     const int x1 = std::max(x, 0), x2 = std::min(x + w, ScreenWidth);
-    if (x1 >= x2) return;
-    for (int row = std::max(y, 0); row < std::min(y + h, ScreenHeight); ++row)
+    const int y1 = std::max(y, 0), y2 = std::min(y + h, ScreenHeight);
+    if (x1 >= x2 || y1 >= y2) return;
+    for (int row = y1; row < y2; ++row)
         std::memcpy(&Pixels[row][x1], indices + static_cast<size_t>(row - y) * w + (x1 - x),
                     static_cast<size_t>(x2 - x1));
-    MarkDirty(x1, std::max(y, 0), x2 - 1, std::min(y + h, ScreenHeight) - 1);
+    MarkDirty(x1, y1, x2 - 1, y2 - 1);
 }

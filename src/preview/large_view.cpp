@@ -76,12 +76,12 @@ void StartLargeRenders() {
     // A texture file of its own: a thumbnail render may still be reading texture.inc.
     const std::string& folder = Preview.Folder;
     if (folder.empty() || !WriteRenderFile(folder, "large.pov", PreviewSceneText(v.Shape, v.Backdrop, "large.inc")) ||
-        !WriteRenderFile(Preview.Folder, "large.inc", PreviewTextureText())) {
+        !WriteRenderFile(folder, "large.inc", PreviewTextureText())) {
         v.Status = "Render failed: cannot write the scene";
         return;
     }
     RenderSettings settings;
-    settings.Folder = Preview.Folder;
+    settings.Folder = folder;
     settings.SceneFile = "large.pov";
     settings.TimeoutMs = v.TimeoutMs;
     settings.ImageFile = "coarse.ppm";

@@ -37,6 +37,14 @@ bool TextureMayHaveChanged() {
            Preview.SeenPattern != PatternIndex || Preview.SeenMandel != MandelValue;
 }
 
+// The texture as it is now becomes the one seen, in the text the renders read.
+void SeeTexture() {
+    PreviewState& p = Preview;
+    std::memcpy(&p.SeenParams, &TextureParams, sizeof TextureParams);
+    p.SeenPattern = PatternIndex, p.SeenMandel = MandelValue;
+    p.TextureText = PreviewTextureText();
+}
+
 void StartRenders() {
     PreviewState& p = Preview;
     CancelJobs();
@@ -88,11 +96,7 @@ void FinishRenders() {
 // Everything but drawing: notices a change, starts or finishes renders.
 void AdvancePreview() {
     PreviewState& p = Preview;
-    if (TextureMayHaveChanged()) {
-        std::memcpy(&p.SeenParams, &TextureParams, sizeof TextureParams);
-        p.SeenPattern = PatternIndex, p.SeenMandel = MandelValue;
-        p.TextureText = PreviewTextureText();
-    }
+    if (TextureMayHaveChanged()) SeeTexture();
     if (p.TextureText != p.AttemptedText) StartRenders();
     // Looking at the children costs system calls; the pointer loop may pass here far more often than that pays.
     static std::chrono::steady_clock::time_point lastLook;
@@ -202,9 +206,8 @@ void StartPreview() {
     Graph = saved;
     if (!ready) {
         // Nothing can be rendered; the editor goes on without pictures.
-        Preview.AttemptedText = Preview.TextureText = PreviewTextureText();
-        std::memcpy(&Preview.SeenParams, &TextureParams, sizeof TextureParams);
-        Preview.SeenPattern = PatternIndex, Preview.SeenMandel = MandelValue;
+        SeeTexture();
+        Preview.AttemptedText = Preview.TextureText;
         Preview.Status = "Render failed: " + (error.empty() ? std::string("cannot write the scene") : error);
     }
     SetIdleHook(PollPreview);
