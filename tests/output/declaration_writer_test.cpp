@@ -74,14 +74,7 @@ texture {
 }
 
 TEST_F(DeclarationWriterTest, CheckerWithEveryModifierIsTheTiles2File) {
-    TextureParams_t& t = TextureParams;
-    PatternIndex = CheckerPattern;
-    t.ColorMap[1] = {63, 63, 0, 0};
-    t.ColorMap[2] = {0, 32, 63, 40};
-    t.PTurb = 0.5, t.POct = 3, t.POme = 0.7, t.PLam = 5, t.PFre = 2, t.PPha = 0.25;
-    t.Ripp = 0.4, t.RSca = 2.5, t.RFre = 3, t.RPha = 0.125, t.NTurb = 0.3, t.NFre = 2;
-    t.Diff = 0.7, t.Cran = 0.1, t.Ambi = 0.2, t.Bril = 5, t.Refl = 0.3, t.Refr = 1, t.Phon = 0.9, t.PSiz = 60;
-    t.Spec = 0.5;
+    SetTiles2Texture();
     const std::string expected = CrLf(R"(
 
 #declare TILES2 =

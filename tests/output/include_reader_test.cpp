@@ -35,17 +35,6 @@ std::string ReadAndWriteAgain(const std::string& text) {
     return again;
 }
 
-void SetTiles2() {
-    TextureParams_t& t = TextureParams;
-    PatternIndex = CheckerPattern;
-    t.ColorMap[1] = {63, 63, 0, 0};
-    t.ColorMap[2] = {0, 32, 63, 40};
-    t.PTurb = 0.5, t.POct = 3, t.POme = 0.7, t.PLam = 5, t.PFre = 2, t.PPha = 0.25;
-    t.Ripp = 0.4, t.RSca = 2.5, t.RFre = 3, t.RPha = 0.125, t.NTurb = 0.3, t.NFre = 2;
-    t.Diff = 0.7, t.Cran = 0.1, t.Ambi = 0.2, t.Bril = 5, t.Refl = 0.3, t.Refr = 1, t.Phon = 0.9, t.PSiz = 60;
-    t.Spec = 0.5;
-}
-
 struct RoundTrip {
     const char* Name;
     std::function<void()> Set;
@@ -68,7 +57,7 @@ std::vector<RoundTrip> RoundTrips() {
         {"defaults", [] {}},
         {"mandel 10", [] { PatternIndex = MandelPattern, MandelValue = 10; }},
         {"mandel 256", [] { PatternIndex = MandelPattern, MandelValue = 256; }},
-        {"checker with everything", SetTiles2},
+        {"checker with everything", SetTiles2Texture},
         {"hexagon", [] {
              PatternIndex = HexagonPattern;
              TextureParams.ColorMap[3] = {1, 2, 3, 100};
@@ -184,7 +173,7 @@ TEST(IncludeReader, ALibraryOfSeveralDeclarationsReadsBackInOrder) {
     const char* const names[] = {"STONE", "TILES2", "SEA", "MANDEL1", "STONE"};
     for (int i = 0; i < 5; ++i) {
         SetDefaultTexture();
-        if (i == 1) SetTiles2();
+        if (i == 1) SetTiles2Texture();
         if (i == 2) TextureParams.Wave = 0.5, PatternIndex = 8;
         if (i == 3) PatternIndex = MandelPattern, MandelValue = 77;
         if (i == 4) TextureParams.Diff = 0.9;
@@ -201,7 +190,7 @@ TEST(IncludeReader, ALibraryOfSeveralDeclarationsReadsBackInOrder) {
 // What editing by hand or another program does to a file: each variant reads as the original.
 TEST(IncludeReader, HandEditedLayoutCommentsAndCaseReadAlike) {
     SetDefaultTexture();
-    SetTiles2();
+    SetTiles2Texture();
     std::string original = Written("TILES2");
     SetDefaultTexture();
     PatternIndex = MandelPattern, MandelValue = 128;
@@ -245,7 +234,7 @@ TEST(IncludeReader, HandEditedLayoutCommentsAndCaseReadAlike) {
 
 TEST(IncludeReader, EveryCutOfADeclarationIsRefused) {
     SetDefaultTexture();
-    SetTiles2();
+    SetTiles2Texture();
     const std::string written = Written("TILES2");
     const size_t complete = written.rfind('}') + 1;
     for (size_t cut = 0; cut < written.size(); ++cut) {
@@ -257,7 +246,7 @@ TEST(IncludeReader, EveryCutOfADeclarationIsRefused) {
 TEST(IncludeReader, AnythingElseIsRefusedWhole) {
     SetDefaultTexture();
     const std::string sample = Written("SAMPLE");
-    SetTiles2();
+    SetTiles2Texture();
     const std::string tiles = Written("TILES2");
     auto with = [](const std::string& text, const std::string& from, const std::string& to) {
         const size_t at = text.find(from);

@@ -27,6 +27,16 @@ const HeadlessPoint OnSphere{ThumbnailX[0] + 50, ThumbnailY + 50};
 const HeadlessPoint OnCube{ThumbnailX[1] + 50, ThumbnailY + 50};
 const HeadlessPoint BothButton{385, 525}, SkyButton{581, 525}, BackButton{680, 525};
 
+// Makes the renderer a shell script that finds its output name and size in POV-Ray's options ($o, $w, $h) and
+// then runs body.
+void UseStandIn(const std::string& path, const std::string& body) {
+    std::ofstream(path) << "#!/bin/sh\nfor a; do case \"$a\" in +WT*) ;; +O*) o=\"${a#+O}\";; +W*) w=\"${a#+W}\";;"
+                           " +H*) h=\"${a#+H}\";; esac; done\n"
+                        << body;
+    chmod(path.c_str(), 0755);
+    RendererPath = path;
+}
+
 RgbImage LargeOnScreen() {
     RgbImage image;
     image.Width = LargeWidth, image.Height = LargeHeight;
@@ -101,12 +111,8 @@ class LargeViewReturnTest : public PreviewTest, public ::testing::WithParamInter
 
 // A stand-in that paints a flat picture quickly, so returning can be tested on each path.
 TEST_P(LargeViewReturnTest, EveryWayBackLeavesMainAsItWas) {
-    const std::string standIn = folder_ + "/flat";
-    std::ofstream(standIn) << "#!/bin/sh\nfor a; do case \"$a\" in +WT*) ;; +O*) o=\"${a#+O}\";; +W*) w=\"${a#+W}\";;"
-                              " +H*) h=\"${a#+H}\";; esac; done\nprintf 'P6\\n%s %s\\n255\\n' $w $h > $o.p;"
-                              " head -c $((w*h*3)) /dev/zero | tr '\\0' '\\220' >> $o.p; mv $o.p $o\n";
-    chmod(standIn.c_str(), 0755);
-    RendererPath = standIn;
+    UseStandIn(folder_ + "/flat", "printf 'P6\\n%s %s\\n255\\n' $w $h > $o.p;"
+                                  " head -c $((w*h*3)) /dev/zero | tr '\\0' '\\220' >> $o.p; mv $o.p $o\n");
     LargeView = LargeViewState{};
     Snapshot before, after;
     int viewPixel = -1;
@@ -129,12 +135,9 @@ TEST_P(LargeViewReturnTest, EveryWayBackLeavesMainAsItWas) {
 
 // While the full picture is still on its way, the quarter-size one is shown enlarged, in blocks of four.
 TEST_F(PreviewTest, CoarsePictureComesFirst) {
-    const std::string standIn = folder_ + "/slowlarge";
-    std::ofstream(standIn) << "#!/bin/sh\nfor a; do case \"$a\" in +WT*) ;; +O*) o=\"${a#+O}\";; +W*) w=\"${a#+W}\";;"
-                              " +H*) h=\"${a#+H}\";; esac; done\n[ $w -ge 640 ] && exec sleep 60\n"
-                              "printf 'P6\\n%s %s\\n255\\n' $w $h > $o.p; head -c $((w*h*3)) /dev/urandom >> $o.p; mv $o.p $o\n";
-    chmod(standIn.c_str(), 0755);
-    RendererPath = standIn;
+    UseStandIn(folder_ + "/slowlarge", "[ $w -ge 640 ] && exec sleep 60\n"
+                                       "printf 'P6\\n%s %s\\n255\\n' $w $h > $o.p; head -c $((w*h*3)) /dev/urandom >> $o.p;"
+                                       " mv $o.p $o\n");
     LargeView = LargeViewState{};
     bool blocks = true;
     std::string status;

@@ -5,6 +5,7 @@
 #include "editor/color_map.h"
 #include "editor/patterns.h"
 #include "editor/texture_params.h"
+#include "editor/value_entry.h"
 #include "platform/graphics.h"
 #include "platform/mouse_driver.h"
 #include "soak/soak.h"
@@ -16,18 +17,7 @@ namespace {
 double NumberShown(const std::string& text) {
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return 0;
-    const std::string t = text.substr(first, text.find_last_not_of(' ') - first + 1);
-    int points = 0, digits = 0;
-    for (char c : t) {
-        if (c == '.')
-            ++points;
-        else if (c >= '0' && c <= '9')
-            ++digits;
-        else
-            return 0;
-    }
-    if (points > 1 || digits == 0) return 0;
-    return std::strtod(("0" + t).c_str(), nullptr);
+    return ReadReal(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
 std::string Shown(const std::map<std::string, std::string>& texts, const std::string& field) {
