@@ -102,11 +102,7 @@ TEST(Export, FailuresSayWhyAndLeaveNothingBehind) {
     fs::create_directory("folder.inc");
     fs::create_directory("shelf");
 
-    struct Case {
-        std::vector<std::string> Args;
-        std::string Err;
-    };
-    const Case cases[] = {
+    ExpectEachFails({
         {{"--export", "NONE.VTX"}, "velmora: NONE.VTX: no such file\n"},
         {{"--export", "JUNK.VTX", "-o", "KEEP.INC"}, "velmora: JUNK.VTX: not a Velmora texture file\n"},
         {{"--export", "shelf"}, "velmora: shelf: is a folder, not a texture file\n"},
@@ -125,13 +121,7 @@ TEST(Export, FailuresSayWhyAndLeaveNothingBehind) {
         {{"--export", "stone.vtx", "-o", "no/such/OUT.INC"}, "velmora: cannot write no/such/OUT.INC\n"},
         {{"--export", "stone.vtx", "-o", "./stone.vtx", "--append"},
          "velmora: ./stone.vtx: is the texture file itself; choose another output\n"},
-    };
-    for (const Case& c : cases) {
-        const ProgramRun run = RunProgram(c.Args);
-        EXPECT_EQ(run.ExitCode, 1) << c.Err;
-        EXPECT_EQ(run.Err, c.Err);
-        EXPECT_EQ(run.Out, "");
-    }
+    });
     EXPECT_EQ(ReadFileBytes("KEEP.INC"), "old\r\n");
     EXPECT_EQ(ReadFileBytes("stone.vtx"), Corpus("checker.vtx"));
     std::vector<std::string> left;

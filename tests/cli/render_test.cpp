@@ -81,11 +81,7 @@ TEST(Render, FailuresSayWhyAndLeaveTheOldPictureAlone) {
     chmod("broken-povray", 0755);
     const std::string broken = fs::absolute("broken-povray").string();
 
-    struct Case {
-        std::vector<std::string> Args;
-        std::string Err;
-    };
-    const Case cases[] = {
+    ExpectEachFails({
         {{"--render", "NONE.VTX", "-o", "KEEP.PNG"}, "velmora: NONE.VTX: no such file\n"},
         {{"--render", "TWO.VTX", "-o", "KEEP.PNG"}, "velmora: TWO.VTX: Only one Normal allowed!\n"},
         {{"--render", "stone.vtx", "-o", "KEEP.PNG", "--povray", "/no/such/povray"},
@@ -93,13 +89,7 @@ TEST(Render, FailuresSayWhyAndLeaveTheOldPictureAlone) {
         {{"--render", "stone.vtx", "-o", "KEEP.PNG", "--povray", broken},
          "velmora: stone.vtx: Render failed: Parse Error: No matching } in texture\n"},
         {{"--render", "stone.vtx", "-o", "no/such/OUT.PNG", "--size", "16x16"}, "velmora: cannot write no/such/OUT.PNG\n"},
-    };
-    for (const Case& c : cases) {
-        const ProgramRun run = RunProgram(c.Args);
-        EXPECT_EQ(run.ExitCode, 1) << c.Err;
-        EXPECT_EQ(run.Err, c.Err);
-        EXPECT_EQ(run.Out, "");
-    }
+    });
     EXPECT_EQ(ReadFileBytes("KEEP.PNG"), "old picture");
     std::vector<std::string> left;
     for (const auto& entry : fs::recursive_directory_iterator(".")) left.push_back(entry.path().filename().string());

@@ -1,6 +1,8 @@
 // run_program.cpp — fork and exec of the built program with captured output; a run that hangs is killed.
 #include "cli/run_program.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -111,4 +113,13 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& f
 
 ProgramRun RunProgramToFile(const std::vector<std::string>& args, const std::string& stdoutPath) {
     return Run(args, "", PlainEnvironment(), stdoutPath);
+}
+
+void ExpectEachFails(const std::vector<FailureCase>& cases) {
+    for (const FailureCase& c : cases) {
+        const ProgramRun run = RunProgram(c.Args);
+        EXPECT_EQ(run.ExitCode, 1) << c.Err;
+        EXPECT_EQ(run.Err, c.Err);
+        EXPECT_EQ(run.Out, "");
+    }
 }

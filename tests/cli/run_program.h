@@ -13,6 +13,14 @@ struct ProgramRun {
 // no DISPLAY, WAYLAND_DISPLAY or SDL_* variable.
 std::vector<std::string> PlainEnvironment();
 
+// A run that must fail: its arguments and the one line it prints on standard error.
+struct FailureCase {
+    std::vector<std::string> Args;
+    std::string Err;
+};
+// Runs each case in the current folder: exit code 1, exactly its line on standard error, nothing on standard output.
+void ExpectEachFails(const std::vector<FailureCase>& cases);
+
 // Runs the program with args in folder ("" : the current one), standard input empty, env as given.
 ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& folder = "",
                       const std::vector<std::string>& env = PlainEnvironment());

@@ -22,6 +22,14 @@ inline void ShownColor(uint8_t index, int rgb[3]) {
     rgb[0] = ShownLevel(e.R), rgb[1] = ShownLevel(e.G), rgb[2] = ShownLevel(e.B);
 }
 
+// A waited-for render made as the thumbnails are: their size, no anti-aliasing.
+inline RenderRequest ThumbnailRequest() {
+    RenderRequest request;
+    request.Width = request.Height = ThumbnailSize;
+    request.Antialias = false;
+    return request;
+}
+
 // A thumbnail as the screen shows it, through the palette.
 inline RgbImage ThumbnailOnScreen(int which) {
     RgbImage image;

@@ -97,9 +97,7 @@ TEST_F(PreviewPovrayTest, BurstOfTwentyChangesShowsExactlyTheLast) {
 
     RgbImage last, first;
     std::string error;
-    RenderRequest request;
-    request.Width = request.Height = ThumbnailSize;
-    request.Antialias = false;
+    const RenderRequest request = ThumbnailRequest();
     ASSERT_TRUE(RenderTextureNow(request, last, error)) << error;
     PatternIndex = 5;
     ASSERT_TRUE(RenderTextureNow(request, first, error)) << error;

@@ -80,9 +80,7 @@ TEST_P(QuantizerRenderTest, DitheredThumbnailsKeepFortyFiveDecibels) {
     GetParam().Arrange(TextureParams);
     RgbImage sphere, cube;
     std::string error;
-    RenderRequest request;
-    request.Width = request.Height = ThumbnailSize;
-    request.Antialias = false;
+    RenderRequest request = ThumbnailRequest();
     ASSERT_TRUE(RenderTextureNow(request, sphere, error)) << error;
     request.Shape = PreviewShape::Cube;
     ASSERT_TRUE(RenderTextureNow(request, cube, error)) << error;
