@@ -12,20 +12,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
+
+#include "support/harness.h"
 
 namespace {
 // Far beyond any honest run, even a sanitized one on a loaded machine; only a hang reaches it.
 constexpr auto RunLimit = std::chrono::seconds(120);
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // One private folder per test process, removed when the process ends.
 struct RuntimeFolderHolder {
@@ -97,10 +90,10 @@ ProgramRun Run(const std::vector<std::string>& args, const std::string& folder, 
     close(out);
     close(err);
     if (stdoutPath.empty()) {
-        run.Out = ReadAll(outPattern);
+        run.Out = ReadFileBytes(outPattern);
         unlink(outPattern);
     }
-    run.Err = ReadAll(errPattern);
+    run.Err = ReadFileBytes(errPattern);
     unlink(errPattern);
     return run;
 }
