@@ -20,8 +20,8 @@
 #include "platform/text.h"
 #include "preview/preview.h"
 #include "preview/render_texture.h"
-#include "shell/mouse.h"
 #include "shell/startup.h"
+#include "toolkit/mouse.h"
 #include "toolkit/screens.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "editor/texture_params.h"
 #include "editor/value_entry.h"
 #include "platform/graphics.h"
-#include "shell/mouse.h"
 #include "toolkit/drawing.h"
 #include "toolkit/input.h"
+#include "toolkit/mouse.h"
 
 int16_t CurrentEntry = 1;
 int16_t HighlightedEntry = 1;

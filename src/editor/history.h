@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "output/texture_file.h"
+#include "editor/texture_snapshot.h"
 
 // Changes that can be undone; the oldest is forgotten beyond this.
 constexpr size_t MaxHistorySteps = 1000;

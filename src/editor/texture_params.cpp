@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "editor/color_map.h"
-#include "output/number_format.h"
+#include "editor/number_format.h"
 #include "toolkit/input.h"
 
 TextureParams_t TextureParams;

@@ -11,8 +11,8 @@
 #include "editor/value_entry.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
-#include "shell/mouse.h"
 #include "toolkit/input.h"
+#include "toolkit/mouse.h"
 
 namespace {
 constexpr uint32_t MessageMs = 1000;

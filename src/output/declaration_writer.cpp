@@ -1,9 +1,9 @@
 // declaration_writer.cpp — writes TextureParams as a POV-Ray texture declaration, line by line.
 #include "output/declaration_writer.h"
 
+#include "editor/number_format.h"
 #include "editor/patterns.h"
 #include "editor/texture_params.h"
-#include "output/number_format.h"
 
 namespace {
 

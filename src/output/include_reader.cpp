@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "editor/number_format.h"
 #include "editor/patterns.h"
 #include "editor/texture_params.h"
 #include "output/include_tokens.h"
-#include "output/number_format.h"
 
 namespace {
 

@@ -95,20 +95,6 @@ bool ReadHeader(const Json& document) {
 
 }  // namespace
 
-TextureSnapshot CaptureTexture() {
-    TextureSnapshot texture;
-    texture.Params = TextureParams;
-    texture.PatternIndex = PatternIndex;
-    texture.MandelValue = MandelValue;
-    return texture;
-}
-
-void ApplyTexture(const TextureSnapshot& texture) {
-    TextureParams = texture.Params;
-    PatternIndex = texture.PatternIndex;
-    MandelValue = texture.MandelValue;
-}
-
 std::string FormatTextureFile(const TextureSnapshot& texture) {
     OrderedJson document;
     document["Format"] = TextureFormatName;

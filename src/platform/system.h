@@ -28,9 +28,11 @@ void Delay(uint32_t ms);
 void Sound(int hz);
 void NoSound();
 
-// Called by the preview at start and stop: work to run while the program waits for a key (nullptr: none).
+// Called by the preview at start and stop: work to run while the program waits for a key or the pointer
+// (nullptr: none).
 void SetIdleHook(void (*hook)());
-// Called by the backends' key waits, again and again while they wait: runs the idle hook, if any.
+// Called by the backends' key waits, again and again while they wait, and by every pointer cycle: runs the idle
+// hook, if any.
 void RunIdleHook();
 // Set by whoever runs background work (the preview's renders); the backends' waits stay short while it is true.
 extern bool BackgroundWorkPending;

@@ -13,9 +13,9 @@
 #include "platform/text.h"
 #include "preview/preview.h"
 #include "preview/quantizer.h"
-#include "shell/mouse.h"
 #include "toolkit/drawing.h"
 #include "toolkit/input.h"
+#include "toolkit/mouse.h"
 #include "toolkit/screens.h"
 
 LargeViewState LargeView;

@@ -1,35 +1,13 @@
 // event_loop.cpp — the editor's one main loop: a busy poll that draws its own XOR cross and dispatches presses.
-#include "editor/dispatch.h"
+#include "shell/event_loop.h"
+
 #include "editor/undo_command.h"
-#include "platform/graphics.h"
-#include "platform/system.h"
 #include "preview/large_view.h"
 #include "preview/preview.h"
-#include "shell/mouse.h"
+#include "shell/dispatch.h"
+#include "toolkit/mouse.h"
 
 bool QuitRequested = false;
-int16_t PointerButtons = 0, PointerX = 0, PointerY = 0;
-PressInfo LastPress{};
-
-void SetPointerDrawing() {
-    SetWriteMode(XorPut);
-    SetLineThickness(3);
-    SetColor(15);
-}
-
-void DrawPointer(int x, int y) {
-    DrawLine(x - 4, y - 4, x + 4, y + 4);
-    DrawLine(x - 4, y + 4, x + 4, y - 4);
-}
-
-void PointerStep() {
-    GetState(PointerButtons, PointerX, PointerY);
-    DrawPointer(PointerX, PointerY);
-    Delay(2);
-    DrawPointer(PointerX, PointerY);
-    PollPreview();
-    GetPress(0, LastPress);
-}
 
 void EventLoop() {
     SetPointerDrawing();

@@ -13,9 +13,10 @@
 #include "platform/system.h"
 #include "platform/text.h"
 #include "preview/preview.h"
+#include "shell/event_loop.h"
 #include "shell/layouts.h"
-#include "shell/mouse.h"
 #include "toolkit/drawing.h"
+#include "toolkit/mouse.h"
 #include "toolkit/screens.h"
 
 FontImage (*FontImageSources[4])() = {SmallFontImage, TriplexScriptFontImage, TriplexFontImage, SimplexFontImage};

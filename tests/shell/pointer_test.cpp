@@ -7,8 +7,8 @@
 #include "editor/texture_params.h"
 #include "platform/graphics.h"
 #include "platform/mouse_driver.h"
-#include "shell/mouse.h"
 #include "support/harness.h"
+#include "toolkit/mouse.h"
 
 namespace {
 TEST(PointerTest, CrossAtTheCornerIsClippedAndErasesWithoutTrace) {

@@ -1,5 +1,5 @@
 // number_format.cpp — fixed-point reals and padded integers for the fields and the written texture.
-#include "output/number_format.h"
+#include "editor/number_format.h"
 
 #include <cmath>
 #include <cstdio>

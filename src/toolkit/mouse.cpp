@@ -1,9 +1,14 @@
-// mouse.cpp — the Mouse component: every driver call goes through one shared register record.
-#include "shell/mouse.h"
+// mouse.cpp — the Mouse component (every driver call goes through one shared register record) and the pointer
+// cycle with its XOR cross.
+#include "toolkit/mouse.h"
 
+#include "platform/graphics.h"
 #include "platform/mouse_driver.h"
+#include "platform/system.h"
 
 Mouse_t Mouse;
+int16_t PointerButtons = 0, PointerX = 0, PointerY = 0;
+PressInfo LastPress{};
 
 namespace {
 MouseRegisters Regs;
@@ -47,4 +52,25 @@ void SetLimits(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     Regs.CX = MinInt(y1, y2);
     Regs.DX = MaxInt(y1, y2);
     CallDriver(8);
+}
+
+void SetPointerDrawing() {
+    SetWriteMode(XorPut);
+    SetLineThickness(3);
+    SetColor(15);
+}
+
+void DrawPointer(int x, int y) {
+    DrawLine(x - 4, y - 4, x + 4, y + 4);
+    DrawLine(x - 4, y + 4, x + 4, y - 4);
+}
+
+void PointerStep() {
+    GetState(PointerButtons, PointerX, PointerY);
+    DrawPointer(PointerX, PointerY);
+    Delay(2);
+    DrawPointer(PointerX, PointerY);
+    // The screen carries no cross now, so background work may draw.
+    RunIdleHook();
+    GetPress(0, LastPress);
 }

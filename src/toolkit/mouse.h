@@ -1,4 +1,5 @@
-// mouse.h — the program's mouse component over the driver's software interrupt, and the pointer loop.
+// mouse.h — the toolkit's pointer: the mouse component over the driver's software interrupt, and the pointer
+// cycle that every screen taking clicks runs (the editor's event loop, the swatch pick, the large view).
 #pragma once
 #include <cstdint>
 
@@ -19,7 +20,6 @@ void GetState(int16_t& buttons, int16_t& x, int16_t& y);
 void GetPress(int16_t button, PressInfo& info);
 void SetLimits(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 
-extern bool QuitRequested;
 extern int16_t PointerButtons, PointerX, PointerY;
 extern PressInfo LastPress;
 
@@ -27,7 +27,6 @@ extern PressInfo LastPress;
 void SetPointerDrawing();
 // The pointer's two XOR strokes at (x, y).
 void DrawPointer(int x, int y);
-// One pointer cycle: read, draw the cross, wait 2 ms, erase it, read the left-button presses.
+// One pointer cycle: read, draw the cross, wait 2 ms, erase it, run the idle hook (background work such as the
+// preview), read the left-button presses.
 void PointerStep();
-// Runs the editor until QuitRequested.
-void EventLoop();

@@ -1,7 +1,7 @@
 // number_format_test.cpp — the fixed real and integer formats of the fields and the written texture.
 #include <gtest/gtest.h>
 
-#include "output/number_format.h"
+#include "editor/number_format.h"
 
 TEST(FormatReal, RoundsHalvesAwayFromZeroAfterTwelveDigits) {
     struct Case {

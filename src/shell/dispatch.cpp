@@ -1,6 +1,6 @@
 // dispatch.cpp — the caption table: fixed actions, the 36 value buttons, then the pattern button.
 // Each action that changes the texture leaves one step in the editing history.
-#include "editor/dispatch.h"
+#include "shell/dispatch.h"
 
 #include <cstring>
 #include <string>
@@ -14,8 +14,9 @@
 #include "output/file_commands.h"
 #include "output/generate.h"
 #include "platform/graphics.h"
-#include "shell/mouse.h"
+#include "shell/event_loop.h"
 #include "toolkit/input.h"
+#include "toolkit/mouse.h"
 #include "toolkit/screens.h"
 
 namespace {
