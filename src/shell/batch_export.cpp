@@ -42,9 +42,12 @@ bool WriteToStandardOutput(const std::string& text) {
 
 int RunExport(const CommandLine& line) {
     std::string error;
-    if (!TakeBatchTexture(line.ExportFile, error)) return BatchFailure(error);
+    TextureTarget texture;
+    if (!TakeBatchTexture(line.ExportFile, texture, error)) return BatchFailure(error);
 
-    const std::string name = UpperCase(line.TextureName.empty() ? DefaultTextureName(line.ExportFile) : line.TextureName);
+    // A texture of an include file keeps the name it is declared under; a texture file gives its base name.
+    const std::string fallback = texture.FromInclude ? texture.DeclaredName : DefaultTextureName(texture.File);
+    const std::string name = UpperCase(line.TextureName.empty() ? fallback : line.TextureName);
     if (!IsValidTextureName(name))
         return BatchFailure("'" + name + "' is not a texture name: capitals and digits, up to " +
                        std::to_string(TextureNameLength) + ", not starting with a digit (choose one with --name)");
@@ -60,7 +63,8 @@ int RunExport(const CommandLine& line) {
         if (!WriteToStandardOutput(text)) return BatchFailure("cannot write to standard output");
         return 0;
     }
-    if (SameFile(line.OutputFile, line.ExportFile))
+    // Appending to the library the texture came from keeps it; anything else would destroy the texture read.
+    if (SameFile(line.OutputFile, texture.File) && !(texture.FromInclude && line.Append))
         return BatchFailure(line.OutputFile + ": is the texture file itself; choose another output");
     if (!WriteDeclarationFile(line.OutputFile, name, line.Append)) return BatchFailure("cannot write " + line.OutputFile);
     return 0;

@@ -15,7 +15,8 @@ constexpr uint32_t TimeoutMsPerVgaPicture = 30000;
 
 int RunRender(const CommandLine& line) {
     std::string error;
-    if (!TakeBatchTexture(line.RenderFile, error)) return BatchFailure(error);
+    TextureTarget texture;
+    if (!TakeBatchTexture(line.RenderFile, texture, error)) return BatchFailure(error);
     if (PatternIndex == MandelPattern && line.MandelValue != 0) MandelValue = static_cast<int16_t>(line.MandelValue);
 
     RenderRequest request;

@@ -4,14 +4,12 @@
 #include <cstdio>
 
 #include "output/generate.h"
-#include "shell/start_target.h"
 
-bool TakeBatchTexture(const std::string& path, std::string& error) {
-    TextureSnapshot texture;
-    if (!ReadTextureArgument(path, texture, error)) return false;
-    ApplyTexture(texture);
+bool TakeBatchTexture(const std::string& argument, TextureTarget& taken, std::string& error) {
+    if (!ReadTextureTarget(argument, taken, error)) return false;
+    ApplyTexture(taken.Texture);
     if (OnlyOneNormal()) return true;
-    error = path + ": Only one Normal allowed!";
+    error = argument + ": Only one Normal allowed!";
     return false;
 }
 

@@ -3,8 +3,10 @@
 #pragma once
 #include <string>
 
-// Reads and checks the texture file at path, makes it the texture being edited, and refuses two normals as "Gen"
-// does; false with the line to print in error.
-bool TakeBatchTexture(const std::string& path, std::string& error);
+#include "shell/start_target.h"
+
+// Reads and checks the texture a FILE.VTX or FILE.INC[:TEXTURE] argument names, makes it the texture being edited,
+// and refuses two normals as "Gen" does; false with the line to print in error.
+bool TakeBatchTexture(const std::string& argument, TextureTarget& taken, std::string& error);
 // Prints "velmora: line" on standard error and answers the exit code 1.
 int BatchFailure(const std::string& line);

@@ -54,7 +54,7 @@ bool SplitIncludeArgument(const std::string& target, std::string& file, std::str
 
 // One texture of an include file, as "Load" takes it: the only one, or the one named.
 bool ReadIncludeArgument(const std::string& target, const std::string& path, const std::string& name,
-                         TextureSnapshot& texture, std::string& error) {
+                         TextureTarget& out, std::string& error) {
     std::string text;
     std::vector<IncludeTexture> textures;
     if (!ReadArgumentFile(path, MaxIncludeFileBytes, "an include file", text, error)) return false;
@@ -71,13 +71,12 @@ bool ReadIncludeArgument(const std::string& target, const std::string& path, con
         error = target + ": no texture of that name";
         return false;
     }
-    texture = chosen->Texture;
+    out.Texture = chosen->Texture;
+    out.DeclaredName = chosen->Name;
     return true;
 }
 
-}  // namespace
-
-bool ReadTextureArgument(const std::string& path, TextureSnapshot& texture, std::string& error) {
+bool ReadTextureFileArgument(const std::string& path, TextureSnapshot& texture, std::string& error) {
     std::string text;
     if (!ReadArgumentFile(path, MaxTextureFileBytes, "a texture file", text, error)) return false;
     if (!ParseTextureFile(text, texture)) {
@@ -85,6 +84,16 @@ bool ReadTextureArgument(const std::string& path, TextureSnapshot& texture, std:
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool ReadTextureTarget(const std::string& target, TextureTarget& out, std::string& error) {
+    out = TextureTarget{};
+    std::string textureName;
+    out.FromInclude = SplitIncludeArgument(target, out.File, textureName);
+    if (out.FromInclude) return ReadIncludeArgument(target, out.File, textureName, out, error);
+    return ReadTextureFileArgument(target, out.Texture, error);
 }
 
 bool PrepareStart(const std::string& target, StartRequest& start, std::string& error) {
@@ -95,12 +104,9 @@ bool PrepareStart(const std::string& target, StartRequest& start, std::string& e
         error = target + ": cannot enter this folder";
         return false;
     }
-    std::string includeFile, textureName;
-    if (SplitIncludeArgument(target, includeFile, textureName)) {
-        if (!ReadIncludeArgument(target, includeFile, textureName, start.Texture, error)) return false;
-    } else if (!ReadTextureArgument(target, start.Texture, error)) {
-        return false;
-    }
+    TextureTarget texture;
+    if (!ReadTextureTarget(target, texture, error)) return false;
+    start.Texture = texture.Texture;
     start.HasTexture = true;
     return true;
 }

@@ -82,6 +82,18 @@ TEST(CommandLine, WithoutADisplayTheEditorSaysSoAndExitsOne) {
     EXPECT_EQ(run.Out, "");
 }
 
+// Not even XDG_RUNTIME_DIR, as in a root shell or a container: still our line alone, nothing a display library says.
+TEST(CommandLine, WithoutAnyDisplayVariableOnlyOurLineComes) {
+    std::vector<std::string> env;
+    for (const std::string& entry : PlainEnvironment())
+        if (entry.rfind("XDG_RUNTIME_DIR=", 0) != 0) env.push_back(entry);
+    const ProgramRun run = RunProgram({}, "", env);
+    ASSERT_FALSE(run.TimedOut);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err, "Velmora needs a graphical display and found none (is DISPLAY or WAYLAND_DISPLAY set?)\n");
+    EXPECT_EQ(run.Out, "");
+}
+
 // A good argument gets as far as the display, a bad one stops before it with its own line.
 TEST(CommandLine, TheArgumentIsCheckedBeforeAnyWindow) {
     TempFolder folder;

@@ -131,6 +131,38 @@ TEST(Export, FailuresSayWhyAndLeaveNothingBehind) {
                                               "shelf", "stone.vtx"}));
 }
 
+// A texture of a library takes the name it is declared under, and goes back out byte for byte as "Gen" wrote it.
+TEST(Export, TakesATextureOfAnIncludeFile) {
+    TempFolder folder;
+    WriteText("stone.vtx", Corpus("checker.vtx"));
+    WriteText("glow.vtx", Corpus("default.vtx"));
+    ASSERT_EQ(RunProgram({"--export", "stone.vtx", "--name", "ROCK", "-o", "LIB.INC"}).ExitCode, 0);
+    const std::string rock = ReadFileBytes("LIB.INC");
+    ASSERT_EQ(RunProgram({"--export", "glow.vtx", "-o", "LIB.INC", "--append"}).ExitCode, 0);
+    const std::string library = ReadFileBytes("LIB.INC");
+
+    const ProgramRun named = RunProgram({"--export", "LIB.INC:rock"});
+    EXPECT_EQ(named.ExitCode, 0) << named.Err;
+    EXPECT_EQ(named.Out, rock);
+    ASSERT_EQ(RunProgram({"--export", "LIB.INC:GLOW", "--name", "lamp", "-o", "ONE.INC"}).ExitCode, 0);
+    const ProgramRun only = RunProgram({"--export", "ONE.INC"});
+    EXPECT_EQ(only.ExitCode, 0) << only.Err;
+    EXPECT_EQ(only.Out.substr(0, 21), "\r\n\r\n#declare LAMP =\r\n");
+
+    // Appending to the library the texture came from keeps it; replacing it would not.
+    ASSERT_EQ(RunProgram({"--export", "LIB.INC:ROCK", "--name", "ROCK2", "-o", "LIB.INC", "--append"}).ExitCode, 0);
+    std::string rock2 = rock;
+    rock2.replace(rock2.find("ROCK"), 4, "ROCK2");
+    EXPECT_EQ(ReadFileBytes("LIB.INC"), library + rock2);
+    ExpectEachFails({
+        {{"--export", "LIB.INC"}, "velmora: LIB.INC: holds 3 textures; name one as LIB.INC:NAME\n"},
+        {{"--export", "LIB.INC:NONE"}, "velmora: LIB.INC:NONE: no texture of that name\n"},
+        {{"--export", "LIB.INC:ROCK", "-o", "LIB.INC"}, "velmora: LIB.INC: is the texture file itself; choose another output\n"},
+        {{"--export", "NO.INC:ROCK"}, "velmora: NO.INC: no such file\n"},
+    });
+    EXPECT_EQ(ReadFileBytes("LIB.INC"), library + rock2);
+}
+
 TEST(Export, AFullStandardOutputIsAFailure) {
     TempFolder folder;
     WriteText("stone.vtx", Corpus("checker.vtx"));

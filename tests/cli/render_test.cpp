@@ -64,10 +64,16 @@ TEST(Render, WritesThePictureOfTheTextureAtTheAskedSize) {
             colours.insert(png.Rgb[i] << 16 | png.Rgb[i + 1] << 8 | png.Rgb[i + 2]);
         EXPECT_GT(colours.size(), 20u) << "a rendered scene, not a flat picture";
     }
+    // A texture of an include file renders as the same texture saved on its own does.
+    ASSERT_EQ(RunProgram({"--export", "stone.vtx", "-o", "LIB.INC"}).ExitCode, 0);
+    ASSERT_EQ(RunProgram({"--render", "stone.vtx", "-o", "A.PNG", "--size", "32x24"}).ExitCode, 0);
+    const ProgramRun fromLibrary = RunProgram({"--render", "LIB.INC:STONE", "-o", "B.PNG", "--size", "32x24"});
+    ASSERT_EQ(fromLibrary.ExitCode, 0) << fromLibrary.Err;
+    EXPECT_EQ(DecodePng(ReadFileBytes("A.PNG")).Rgb, DecodePng(ReadFileBytes("B.PNG")).Rgb);
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(".")) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"OUT.PNG", "stone.vtx"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"A.PNG", "B.PNG", "LIB.INC", "OUT.PNG", "stone.vtx"}));
 }
 
 TEST(Render, FailuresSayWhyAndLeaveTheOldPictureAlone) {
@@ -77,6 +83,7 @@ TEST(Render, FailuresSayWhyAndLeaveTheOldPictureAlone) {
     two.replace(two.find("\"Bump\":0.0"), 10, "\"Bump\":0.5");
     WriteText("TWO.VTX", two);
     WriteText("KEEP.PNG", "old picture");
+    ASSERT_EQ(RunProgram({"--export", "stone.vtx", "-o", "LIB.INC"}).ExitCode, 0);
     WriteText("broken-povray", "#!/bin/sh\necho 'Parse Error: No matching } in texture' >&2\nexit 1\n");
     chmod("broken-povray", 0755);
     const std::string broken = fs::absolute("broken-povray").string();
@@ -89,12 +96,13 @@ TEST(Render, FailuresSayWhyAndLeaveTheOldPictureAlone) {
         {{"--render", "stone.vtx", "-o", "KEEP.PNG", "--povray", broken},
          "velmora: stone.vtx: Render failed: Parse Error: No matching } in texture\n"},
         {{"--render", "stone.vtx", "-o", "no/such/OUT.PNG", "--size", "16x16"}, "velmora: cannot write no/such/OUT.PNG\n"},
+        {{"--render", "LIB.INC:NONE", "-o", "KEEP.PNG"}, "velmora: LIB.INC:NONE: no texture of that name\n"},
     });
     EXPECT_EQ(ReadFileBytes("KEEP.PNG"), "old picture");
     std::vector<std::string> left;
     for (const auto& entry : fs::recursive_directory_iterator(".")) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"KEEP.PNG", "TWO.VTX", "broken-povray", "stone.vtx"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"KEEP.PNG", "LIB.INC", "TWO.VTX", "broken-povray", "stone.vtx"}));
 }
 
 }  // namespace

@@ -42,6 +42,10 @@ bool ListNames(const char* list, const char* driver) {
     return false;
 }
 
+const char* const NoDisplayLine = "Velmora needs a graphical display and found none (is DISPLAY or WAYLAND_DISPLAY set?)";
+
+bool IsSet(const char* value) { return value && *value; }
+
 bool Fail(std::string& error, const char* what) {
     error = std::string("Velmora cannot open its window: ") + what + " (" + SDL_GetError() + ")";
     BackendCloseDisplay();
@@ -81,13 +85,19 @@ void FitFrameOnDesktop() {
 }
 
 bool BackendOpenDisplay(std::string& error) {
+    // Without any display named SDL would still probe for one, and a display library may print lines of its own
+    // (a Wayland client without XDG_RUNTIME_DIR does); there is nothing to find, so say so first.
+    if (!IsSet(SDL_getenv("DISPLAY")) && !IsSet(SDL_getenv("WAYLAND_DISPLAY")) && !IsSet(SDL_getenv("SDL_VIDEODRIVER"))) {
+        error = NoDisplayLine;
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("Velmora needs a graphical display and found none (") + SDL_GetError() + ")";
         return false;
     }
     // Without a display SDL falls back to a driver that succeeds but shows nothing; the program would wait unseen.
     if (IsInvisibleDriver(SDL_GetCurrentVideoDriver(), SDL_getenv("SDL_VIDEODRIVER"))) {
-        error = "Velmora needs a graphical display and found none (is DISPLAY or WAYLAND_DISPLAY set?)";
+        error = NoDisplayLine;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
