@@ -12,8 +12,9 @@
 
 namespace {
 
-// The kernel's own limit on links followed in one lookup.
+// The kernel's own limits: links followed in one lookup, and bytes in one name.
 constexpr int MaxLinkHops = 40;
+constexpr size_t MaxNameBytes = 255;
 const std::string TemporarySuffix = ".tmp";
 
 bool AllDigits(const std::string& text) {
@@ -61,15 +62,16 @@ bool ResolveWriteTarget(const std::string& name, std::string& target) {
     target = name;
     for (int hop = 0; hop <= MaxLinkHops; ++hop) {
         struct stat info;
-        if (lstat(target.c_str(), &info) != 0) return errno == ENOENT;
+        if (lstat(target.c_str(), &info) != 0) return errno == ENOENT || NoteFailure(errno);
         if (!S_ISLNK(info.st_mode)) return true;
         char buffer[PATH_MAX];
         const ssize_t length = readlink(target.c_str(), buffer, sizeof buffer);
-        if (length <= 0 || static_cast<size_t>(length) >= sizeof buffer) return false;
+        if (length < 0) return NoteFailure(errno);
+        if (length == 0 || static_cast<size_t>(length) >= sizeof buffer) return NoteFailure(ENAMETOOLONG);
         const std::string link(buffer, static_cast<size_t>(length));
         target = link[0] == '/' ? link : ParentFolder(target) + "/" + link;
     }
-    return false;
+    return NoteFailure(ELOOP);
 }
 
 bool MayReplace(const std::string& path, const struct stat& info) {
@@ -80,14 +82,17 @@ bool MayReplace(const std::string& path, const struct stat& info) {
 }
 
 int CreateSibling(const std::string& path, const char* suffix, std::string& created) {
-    const std::string stem = ParentFolder(path) + "/." + BaseName(path) + "." + std::to_string(getpid()) + ".";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        created = stem + std::to_string(attempt) + suffix;
+        const std::string tail = "." + std::to_string(getpid()) + "." + std::to_string(attempt) + suffix;
+        // A name near the limit loses its end here: the pattern stays, so a leftover is still recognised.
+        const std::string name = BaseName(path).substr(0, MaxNameBytes - 1 - tail.size());
+        created = ParentFolder(path) + "/." + name + tail;
         // 0666 lets the umask decide, as for any newly created file.
         const int fd = open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) return NoteFailure(errno), -1;
     }
-    return -1;
+    return NoteFailure(EEXIST), -1;
 }
 
 void RemoveLeftoverTemporaries(const std::string& folder) {

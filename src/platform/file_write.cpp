@@ -1,6 +1,7 @@
 // file_write.cpp — writes that change nothing unless they complete. A file with one name is replaced by a
 // complete, synced temporary file beside it; a file with several names (hard links) is written in place after
-// its old bytes are copied to a backup beside it, and put back from that backup when the write fails.
+// its old bytes are copied to a backup beside it, and put back from that backup when the write fails. Each write
+// holds its lock from the first look at the old file to the end, so writers of one file take turns.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,10 +29,11 @@ bool WriteAll(int fd, const char* data, size_t size, long failAfter = -1) {
     while (done < limit) {
         const ssize_t n = write(fd, data + done, limit - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0) return NoteFailure(errno);
+        if (n == 0) return NoteFailure(EIO);
         done += static_cast<size_t>(n);
     }
-    return done == size;
+    return done == size || NoteFailure(EIO);
 }
 
 // Copies from the current offset of one descriptor to the end, onto the other; counts the bytes.
@@ -41,7 +43,7 @@ bool CopyAll(int from, int to, off_t& copied) {
     for (;;) {
         const ssize_t n = read(from, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
+        if (n < 0) return NoteFailure(errno);
         if (n == 0) return true;
         if (!WriteAll(to, buffer, static_cast<size_t>(n))) return false;
         copied += n;
@@ -58,12 +60,12 @@ void SyncFolder(const std::string& folder) {
 // Opens the file that was examined, without blocking and without following a link that appeared since.
 int OpenExisting(const std::string& path, const Existing& old, int flags) {
     const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return -1;
+    if (fd < 0) return NoteFailure(errno), -1;
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_dev != old.Info.st_dev ||
         info.st_ino != old.Info.st_ino) {
         close(fd);
-        return -1;
+        return NoteFailure(NotRegularFile), -1;
     }
     return fd;
 }
@@ -87,12 +89,12 @@ FileResult ReplaceAtomically(const std::string& target, const Existing& old, con
         // file is theirs. Done before the mode, since a change of owner clears set-id bits.
         const int kept = fchown(fd, old.Info.st_uid, old.Info.st_gid);
         (void)kept;
-        ok = fchmod(fd, old.Info.st_mode & 07777) == 0;
+        ok = fchmod(fd, old.Info.st_mode & 07777) == 0 || NoteFailure(errno);
     }
-    if (ok) ok = fsync(fd) == 0;
-    if (close(fd) != 0) ok = false;
-    if (ok && faults.FailRename) ok = false;
-    if (ok) ok = rename(temporary.c_str(), target.c_str()) == 0;
+    if (ok) ok = fsync(fd) == 0 || NoteFailure(errno);
+    if (close(fd) != 0) ok = ok && NoteFailure(errno);
+    if (ok && faults.FailRename) ok = NoteFailure(EIO);
+    if (ok) ok = rename(temporary.c_str(), target.c_str()) == 0 || NoteFailure(errno);
     if (!ok) {
         unlink(temporary.c_str());
         return FileResult::Failed;
@@ -113,14 +115,19 @@ bool RestoreFromBackup(const std::string& backup, int fd) {
 }
 
 FileResult WriteInPlace(const std::string& target, const Existing& old, const std::string& content, bool keepOld,
-                        const FileFaults& faults) {
+                        const FileFaults& faults, WriteLock& lock) {
     const int fd = OpenExisting(target, old, O_RDWR);
     if (fd < 0) return FileResult::Failed;
+    // Its other names may stand in other folders, whose writers hold other folder locks.
+    if (!LockFile(fd, lock)) {
+        close(fd);
+        return FileResult::Failed;
+    }
     std::string backup;
     const int copy = CreateSibling(target, ".bak", backup);
     off_t oldSize = 0;
-    bool saved = copy >= 0 && CopyAll(fd, copy, oldSize) && fsync(copy) == 0;
-    if (copy >= 0 && close(copy) != 0) saved = false;
+    bool saved = copy >= 0 && CopyAll(fd, copy, oldSize) && (fsync(copy) == 0 || NoteFailure(errno));
+    if (copy >= 0 && close(copy) != 0) saved = saved && NoteFailure(errno);
     if (!saved) {
         if (copy >= 0) unlink(backup.c_str());
         close(fd);
@@ -129,8 +136,9 @@ FileResult WriteInPlace(const std::string& target, const Existing& old, const st
 
     const off_t start = keepOld ? oldSize : 0;
     const off_t end = start + static_cast<off_t>(content.size());
-    bool ok = lseek(fd, start, SEEK_SET) == start && WriteAll(fd, content.data(), content.size(), faults.FailWriteAfterBytes) &&
-              ftruncate(fd, end) == 0 && fsync(fd) == 0;
+    bool ok = (lseek(fd, start, SEEK_SET) == start || NoteFailure(errno)) &&
+              WriteAll(fd, content.data(), content.size(), faults.FailWriteAfterBytes) &&
+              (ftruncate(fd, end) == 0 || NoteFailure(errno)) && (fsync(fd) == 0 || NoteFailure(errno));
     // The backup goes only once the file holds whole bytes again, new or old; otherwise it is the only copy.
     const bool whole = ok || RestoreFromBackup(backup, fd);
     close(fd);
@@ -141,29 +149,38 @@ FileResult WriteInPlace(const std::string& target, const Existing& old, const st
     return ok ? FileResult::Ok : FileResult::Failed;
 }
 
-FileResult WriteTarget(const std::string& name, const std::string& content, bool keepOld) {
+// Takes the faults a test armed for the next write, so that each is played once.
+FileFaults TakeInjectedFaults() {
     const FileFaults faults = InjectedFileFaults;
     InjectedFileFaults = FileFaults{};
-
-    std::string target;
-    if (!ResolveWriteTarget(name, target)) return FileResult::Failed;
-    Existing old;
-    old.Present = lstat(target.c_str(), &old.Info) == 0;
-    if (!old.Present && errno != ENOENT) return FileResult::Failed;
-    if (old.Present && !MayReplace(target, old.Info)) return FileResult::Failed;
-
-    RemoveLeftoverTemporaries(ParentFolder(target));
-    // Every name of a hard-linked file must see the new bytes, so such a file is written where it is.
-    if (old.Present && old.Info.st_nlink > 1) return WriteInPlace(target, old, content, keepOld, faults);
-    return ReplaceAtomically(target, old, content, keepOld, faults);
+    return faults;
 }
 
 }  // namespace
 
+FileResult WriteTarget(const std::string& name, const std::string& content, bool keepOld, const FileFaults& faults) {
+    ClearFailure();
+    std::string target;
+    if (!ResolveWriteTarget(name, target)) return FileResult::Failed;
+    WriteLock lock;
+    if (!LockFolder(ParentFolder(target), lock)) return FileResult::Failed;
+    Existing old;
+    old.Present = lstat(target.c_str(), &old.Info) == 0;
+    if (!old.Present && errno != ENOENT) return NoteFailure(errno), FileResult::Failed;
+    if (old.Present && !S_ISREG(old.Info.st_mode))
+        return NoteFailure(S_ISDIR(old.Info.st_mode) ? EISDIR : NotRegularFile), FileResult::Failed;
+    if (old.Present && !MayReplace(target, old.Info)) return NoteFailure(EACCES), FileResult::Failed;
+
+    RemoveLeftoverTemporaries(ParentFolder(target));
+    // Every name of a hard-linked file must see the new bytes, so such a file is written where it is.
+    if (old.Present && old.Info.st_nlink > 1) return WriteInPlace(target, old, content, keepOld, faults, lock);
+    return ReplaceAtomically(target, old, content, keepOld, faults);
+}
+
 FileResult WriteFileAtomic(const std::string& name, const std::string& content) {
-    return WriteTarget(name, content, false);
+    return WriteTarget(name, content, false, TakeInjectedFaults());
 }
 
 FileResult AppendFileAtomic(const std::string& name, const std::string& content) {
-    return WriteTarget(name, content, true);
+    return WriteTarget(name, content, true, TakeInjectedFaults());
 }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,17 +28,26 @@ bool TargetExists(const std::string& name) {
            lstat(target.c_str(), &info) != 0 && errno == ENOENT;
 }
 
+namespace {
+// A missing file, or a path through something that is no folder: nothing of that name is there.
+FileResult Missing(int error) {
+    NoteFailure(error);
+    return error == ENOENT || error == ENOTDIR ? FileResult::NotFound : FileResult::Failed;
+}
+}  // namespace
+
 FileResult ReadWholeFile(const std::string& name, size_t maxBytes, std::string& content) {
+    ClearFailure();
     content.clear();
     struct stat info;
-    if (stat(name.c_str(), &info) != 0) return errno == ENOENT ? FileResult::NotFound : FileResult::Failed;
-    if (!S_ISREG(info.st_mode)) return FileResult::NotAFile;
+    if (stat(name.c_str(), &info) != 0) return Missing(errno);
+    if (!S_ISREG(info.st_mode)) return NoteFailure(NotRegularFile), FileResult::NotAFile;
     // Without blocking, should the name have become a FIFO since.
     const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? FileResult::NotFound : FileResult::Failed;
+    if (fd < 0) return Missing(errno);
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
-        return FileResult::NotAFile;
+        return NoteFailure(NotRegularFile), FileResult::NotAFile;
     }
     char buffer[65536];
     FileResult result = FileResult::Ok;
@@ -45,6 +55,7 @@ FileResult ReadWholeFile(const std::string& name, size_t maxBytes, std::string& 
         const ssize_t n = read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
+            NoteFailure(errno);
             result = FileResult::Failed;
             break;
         }
@@ -58,6 +69,12 @@ FileResult ReadWholeFile(const std::string& name, size_t maxBytes, std::string& 
     close(fd);
     if (result != FileResult::Ok) content.clear();
     return result;
+}
+
+long long FreeBytes(const std::string& path) {
+    struct statvfs info;
+    if (statvfs(path.c_str(), &info) != 0) return -1;
+    return static_cast<long long>(info.f_bavail) * static_cast<long long>(info.f_frsize);
 }
 
 void IgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }

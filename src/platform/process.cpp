@@ -1,5 +1,6 @@
 // process.cpp — child processes (fork and exec, no shell) and temporary folders, with a registry so that nothing
-// outlives the program; every child is ended by the kernel when the program dies. Linux only (PR_SET_PDEATHSIG).
+// outlives the program; every child is ended by the kernel when the program dies, and the folders of a program that
+// died are removed by the next one. Linux only (PR_SET_PDEATHSIG).
 #include "platform/process.h"
 
 #include <fcntl.h>
@@ -16,6 +17,8 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/owned_folder.h"
+
 extern char** environ;
 
 namespace {
@@ -29,6 +32,9 @@ std::map<int, Child> Children;
 std::vector<std::string> TempFolders;
 int NextId = 1;
 bool AtExitInstalled = false;
+volatile sig_atomic_t CaughtSignal = 0;
+
+void NoteSignal(int sig) { CaughtSignal = sig; }
 
 void InstallAtExit() {
     if (AtExitInstalled) return;
@@ -224,20 +230,53 @@ int LiveProcessCount() { return static_cast<int>(Children.size()); }
 
 std::string MakeTempFolder(std::string& error) {
     InstallAtExit();
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/velmora-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-        error = "cannot make a temporary folder: " + std::string(std::strerror(errno));
+    const char* chosen = std::getenv("TMPDIR");
+    const std::string base = chosen && *chosen ? chosen : "/tmp";
+    // Once a run: what programs that died left here goes (a render's state can take a hundred megabytes).
+    static bool orphansRemoved = false;
+    if (!orphansRemoved) {
+        orphansRemoved = true;
+        for (const std::string& orphan : ClaimOrphanedFolders(base, TempFolderPrefix)) RemoveOwnedFolder(orphan);
+    }
+    std::string reason;
+    const std::string folder = MakeOwnedFolder(base, TempFolderPrefix, reason);
+    if (folder.empty()) {
+        error = "cannot make a temporary folder: " + reason;
         return "";
     }
-    TempFolders.push_back(pattern);
-    return pattern;
+    TempFolders.push_back(folder);
+    return folder;
 }
 
 void RemoveTempFolder(const std::string& path) {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
+    RemoveOwnedFolder(path);
     std::erase(TempFolders, path);
+}
+
+void CatchEndSignals() {
+    struct sigaction action {};
+    action.sa_handler = NoteSignal;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        // A signal the caller chose to ignore (nohup, a background job) stays ignored.
+        struct sigaction now {};
+        if (sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) continue;
+        sigaction(sig, &action, nullptr);
+    }
+}
+
+void EndIfSignalled() {
+    const int sig = CaughtSignal;
+    if (sig == 0) return;
+    EndAllProcesses();
+    // The conventional end: the signal again, with its default action, so the caller sees what ended us.
+    signal(sig, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(sig);
+    _exit(128 + sig);
 }
 
 std::vector<std::string> LiveTempFolders() { return TempFolders; }

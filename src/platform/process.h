@@ -35,12 +35,22 @@ void EndAllProcesses();
 // Called by tests: how many children are still registered (started and not yet ended or reaped).
 int LiveProcessCount();
 
-// Called by the preview at start: a fresh private folder under $TMPDIR (or /tmp); "" with the reason in error.
+// The start of every temporary folder's name under $TMPDIR.
+constexpr const char* TempFolderPrefix = "velmora-";
+// Called by the preview at start: a fresh private folder under $TMPDIR (or /tmp), marked as this program's while it
+// runs; "" with the reason in error. The first call of a run removes the folders of Velmora programs that died.
 std::string MakeTempFolder(std::string& error);
 // Called by the preview when it stops: removes the folder with everything in it and forgets it.
 void RemoveTempFolder(const std::string& path);
 // Called by tests: the temporary folders still registered.
 std::vector<std::string> LiveTempFolders();
+
+// Called by --render before it starts its renderer: SIGINT, SIGTERM and SIGHUP are noted instead of ending the
+// program at once (unless they were ignored when it started).
+void CatchEndSignals();
+// Called by loops that wait for a child: after one of those signals, ends every child, removes every temporary
+// folder and ends the program by that signal's default action. Returns when none came.
+void EndIfSignalled();
 
 // Called by the preview: the first executable named `name` on PATH (a name with a slash is taken as a path), as an
 // absolute path; "" when there is none.

@@ -4,8 +4,14 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/files.h"
 #include "platform/process.h"
 #include "preview/render_job.h"
+
+namespace {
+// Room POV-Ray needs in its folder beside the image: its scene, settings and messages.
+constexpr long long TemporaryReserveBytes = 256 * 1024;
+}  // namespace
 
 bool RenderTextureNow(const RenderRequest& request, RgbImage& image, std::string& error) {
     if (RendererPath.empty()) FindRenderer();
@@ -30,11 +36,18 @@ bool RenderTextureNow(const RenderRequest& request, RgbImage& image, std::string
         StartRenderJob(job, settings);
         while (job.State == JobState::Running) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            EndIfSignalled();
             PollRenderJob(job);
         }
     }
     CancelRenderJob(job);
+    // POV-Ray gives up on a full disk with an abort or a write error that does not say so.
+    const long long imageBytes = 3LL * request.Width * request.Height;
+    const long long free = FreeBytes(folder);
+    const bool diskFull = job.State == JobState::Failed && job.Status.rfind("Render failed", 0) == 0 && free >= 0 &&
+                          free < imageBytes + TemporaryReserveBytes;
     RemoveTempFolder(folder);
+    if (diskFull) job.Status = "Render failed: the disk of the temporary folder is full";
     if (job.State != JobState::Done) {
         error = job.Status;
         return false;

@@ -16,5 +16,6 @@ struct RenderRequest {
 };
 
 // Renders TextureParams with RendererPath (found first when empty) in a private folder that is removed afterwards;
-// false with the status text ("POV-Ray not found", "Render failed: ...", "Too slow to preview") in error.
+// false with the status text ("POV-Ray not found", "Render failed: ...", "Too slow to preview") in error. A
+// signal noted by CatchEndSignals ends the program while it waits.
 bool RenderTextureNow(const RenderRequest& request, RgbImage& image, std::string& error);

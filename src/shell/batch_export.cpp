@@ -9,6 +9,7 @@
 #include "editor/patterns.h"
 #include "output/declaration_writer.h"
 #include "output/generate.h"
+#include "platform/files.h"
 #include "shell/batch_texture.h"
 
 namespace {
@@ -57,15 +58,15 @@ int RunExport(const CommandLine& line) {
             return BatchFailure(line.ExportFile + ": the mandel pattern needs an iteration count: add --mandel N (10-256)");
     }
 
+    std::string text;
+    WriteTextureDeclaration(text, name);
     if (line.OutputFile.empty()) {
-        std::string text;
-        WriteTextureDeclaration(text, name);
         if (!WriteToStandardOutput(text)) return BatchFailure("cannot write to standard output");
         return 0;
     }
     // Appending to the library the texture came from keeps it; anything else would destroy the texture read.
     if (SameFile(line.OutputFile, texture.File) && !(texture.FromInclude && line.Append))
         return BatchFailure(line.OutputFile + ": is the texture file itself; choose another output");
-    if (!WriteDeclarationFile(line.OutputFile, name, line.Append)) return BatchFailure("cannot write " + line.OutputFile);
+    if (WriteOutputFile(line.OutputFile, text, line.Append) != FileResult::Ok) return BatchWriteFailure(line.OutputFile);
     return 0;
 }

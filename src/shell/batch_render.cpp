@@ -5,6 +5,7 @@
 
 #include "editor/patterns.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "platform/png_image.h"
 #include "preview/render_texture.h"
 #include "shell/batch_texture.h"
@@ -18,6 +19,8 @@ int RunRender(const CommandLine& line) {
     TextureTarget texture;
     if (!TakeBatchTexture(line.RenderFile, texture, error)) return BatchFailure(error);
     if (PatternIndex == MandelPattern && line.MandelValue != 0) MandelValue = static_cast<int16_t>(line.MandelValue);
+    // A render may take minutes; an output it could never write is said before it starts.
+    if (!OutputWritable(line.OutputFile)) return BatchWriteFailure(line.OutputFile);
 
     RenderRequest request;
     request.Width = line.RenderWidth;
@@ -27,10 +30,13 @@ int RunRender(const CommandLine& line) {
     // A large picture may take proportionally longer than the large view's 640×480.
     const double pictures = static_cast<double>(request.Width) * request.Height / (640.0 * 480.0);
     request.TimeoutMs = static_cast<uint32_t>(TimeoutMsPerVgaPicture * (pictures < 1 ? 1 : pictures));
+    // Ctrl+C, a closed terminal or SIGTERM end the renderer and remove its folder before the program goes.
+    CatchEndSignals();
     RgbImage image;
     if (!RenderTextureNow(request, image, error)) return BatchFailure(line.RenderFile + ": " + error);
     std::string png;
     if (!EncodePng(image.Width, image.Height, image.Pixels, png)) return BatchFailure("cannot encode the picture as PNG");
-    if (WriteFileAtomic(line.OutputFile, png) != FileResult::Ok) return BatchFailure("cannot write " + line.OutputFile);
+    EndIfSignalled();
+    if (WriteOutputFile(line.OutputFile, png, false) != FileResult::Ok) return BatchWriteFailure(line.OutputFile);
     return 0;
 }

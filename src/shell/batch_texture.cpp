@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "output/generate.h"
+#include "platform/files.h"
 
 bool TakeBatchTexture(const std::string& argument, TextureTarget& taken, std::string& error) {
     if (!ReadTextureTarget(argument, taken, error)) return false;
@@ -17,3 +18,5 @@ int BatchFailure(const std::string& line) {
     std::fprintf(stderr, "velmora: %s\n", line.c_str());
     return 1;
 }
+
+int BatchWriteFailure(const std::string& output) { return BatchFailure("cannot write " + output + ": " + FileFailureReason()); }

@@ -10,3 +10,5 @@
 bool TakeBatchTexture(const std::string& argument, TextureTarget& taken, std::string& error);
 // Prints "velmora: line" on standard error and answers the exit code 1.
 int BatchFailure(const std::string& line);
+// The same for an output that could not be written: "cannot write NAME: why".
+int BatchWriteFailure(const std::string& output);

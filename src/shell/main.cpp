@@ -21,6 +21,7 @@ bool Print(FILE* stream, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    PrepareProcess();
     const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     // A renderer named but not found stays named, so the preview and --render say "POV-Ray not found".
     if (!line.PovrayPath.empty()) RendererPath = FindOnPath(line.PovrayPath);

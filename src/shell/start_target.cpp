@@ -23,17 +23,18 @@ bool IsFolder(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The whole file a FILE argument names, or false with the line that says why. Anything but a regular file of at
-// most maxBytes is refused; a file too large is left to the caller's "not a ..." line, with empty text.
+// The whole file a FILE argument names, or false with the line that says why (a FIFO or a device is never opened).
+// A file too large is left to the caller's "not a ..." line, with empty text.
 bool ReadArgumentFile(const std::string& path, size_t maxBytes, const char* kind, std::string& text,
                       std::string& error) {
     if (IsFolder(path)) {
         error = path + ": is a folder, not " + kind;
         return false;
     }
-    const FileResult read = RegularFileExists(path) ? ReadWholeFile(path, maxBytes, text) : FileResult::NotFound;
+    const FileResult read = ReadWholeFile(path, maxBytes, text);
     if (read == FileResult::NotFound) error = path + ": no such file";
-    else if (read == FileResult::Failed) error = path + ": cannot read it";
+    else if (read == FileResult::NotAFile) error = path + ": not a regular file";
+    else if (read == FileResult::Failed) error = path + ": " + FileFailureReason();
     if (!error.empty()) return false;
     if (read != FileResult::Ok) text.clear();
     return true;

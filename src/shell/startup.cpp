@@ -46,8 +46,7 @@ void OutOfMemory() {
 
 // Everything a fresh process would hold at entry, so a test can run the program more than once.
 void PlatformStartUp() {
-    std::set_new_handler(OutOfMemory);
-    IgnoreFileSizeSignal();
+    PrepareProcess();
     ResetGraphics();
     ResetFonts();
     ResetMouseDriver();
@@ -58,6 +57,11 @@ void PlatformStartUp() {
     MandelValue = 0;
 }
 }  // namespace
+
+void PrepareProcess() {
+    std::set_new_handler(OutOfMemory);
+    IgnoreFileSizeSignal();
+}
 
 int DetectDriverMode() { return 3; }
 

@@ -11,6 +11,9 @@ extern FontImage (*FontImageSources[4])();
 // The same, showing the command line's texture once the editor is up.
 [[noreturn]] void RunVelmora(const StartRequest& start);
 
+// Called by the program's entry before any command, and by start-up: a write over the file-size limit fails with
+// a message instead of ending the program, and running out of memory ends it with exit code 203.
+void PrepareProcess();
 void LoadFonts();
 [[noreturn]] void FatalGraphicsError();
 void InitGraphics();

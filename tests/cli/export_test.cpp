@@ -117,8 +117,8 @@ TEST(Export, FailuresSayWhyAndLeaveNothingBehind) {
          "velmora: '" + std::string(41, 'A') +
              "' is not a texture name: capitals and digits, up to 40, not starting with a digit (choose one with "
              "--name)\n"},
-        {{"--export", "stone.vtx", "-o", "folder.inc"}, "velmora: cannot write folder.inc\n"},
-        {{"--export", "stone.vtx", "-o", "no/such/OUT.INC"}, "velmora: cannot write no/such/OUT.INC\n"},
+        {{"--export", "stone.vtx", "-o", "folder.inc"}, "velmora: cannot write folder.inc: is a folder\n"},
+        {{"--export", "stone.vtx", "-o", "no/such/OUT.INC"}, "velmora: cannot write no/such/OUT.INC: no such folder\n"},
         {{"--export", "stone.vtx", "-o", "./stone.vtx", "--append"},
          "velmora: ./stone.vtx: is the texture file itself; choose another output\n"},
     });

@@ -95,7 +95,8 @@ TEST(Render, FailuresSayWhyAndLeaveTheOldPictureAlone) {
          "velmora: stone.vtx: POV-Ray not found\n"},
         {{"--render", "stone.vtx", "-o", "KEEP.PNG", "--povray", broken},
          "velmora: stone.vtx: Render failed: Parse Error: No matching } in texture\n"},
-        {{"--render", "stone.vtx", "-o", "no/such/OUT.PNG", "--size", "16x16"}, "velmora: cannot write no/such/OUT.PNG\n"},
+        {{"--render", "stone.vtx", "-o", "no/such/OUT.PNG", "--size", "16x16"},
+         "velmora: cannot write no/such/OUT.PNG: no such folder\n"},
         {{"--render", "LIB.INC:NONE", "-o", "KEEP.PNG"}, "velmora: LIB.INC:NONE: no texture of that name\n"},
     });
     EXPECT_EQ(ReadFileBytes("KEEP.PNG"), "old picture");

@@ -47,12 +47,15 @@ std::vector<std::string> PlainEnvironment() {
 }
 
 namespace {
-ProgramRun Run(const std::vector<std::string>& args, const std::string& folder, const std::vector<std::string>& env,
-               const std::string& stdoutPath) {
+StartedProgram Start(const std::vector<std::string>& args, const std::string& folder,
+                     const std::vector<std::string>& env, const std::string& stdoutPath) {
+    StartedProgram started;
     char outPattern[] = "/tmp/velmora-out-XXXXXX";
     char errPattern[] = "/tmp/velmora-err-XXXXXX";
     const int out = stdoutPath.empty() ? mkstemp(outPattern) : open(stdoutPath.c_str(), O_WRONLY);
     const int err = mkstemp(errPattern);
+    if (stdoutPath.empty()) started.OutPath = outPattern;
+    started.ErrPath = errPattern;
 
     std::vector<std::string> argStore = {VELMORA_EXE};
     argStore.insert(argStore.end(), args.begin(), args.end());
@@ -63,8 +66,8 @@ ProgramRun Run(const std::vector<std::string>& args, const std::string& folder, 
     for (std::string& e : envStore) envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    const pid_t pid = fork();
-    if (pid == 0) {
+    started.Pid = fork();
+    if (started.Pid == 0) {
         const int in = open("/dev/null", O_RDONLY);
         dup2(in, 0);
         dup2(out, 1);
@@ -73,39 +76,49 @@ ProgramRun Run(const std::vector<std::string>& args, const std::string& folder, 
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
+    close(out);
+    close(err);
+    return started;
+}
+}  // namespace
+
+ProgramRun FinishProgram(const StartedProgram& started) {
     ProgramRun run;
     int status = 0;
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
-        if (waitpid(pid, &status, WNOHANG) == pid) break;
+        if (waitpid(started.Pid, &status, WNOHANG) == started.Pid) break;
         if (std::chrono::steady_clock::now() - start > RunLimit) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
+            kill(started.Pid, SIGKILL);
+            waitpid(started.Pid, &status, 0);
             run.TimedOut = true;
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (!run.TimedOut && WIFEXITED(status)) run.ExitCode = WEXITSTATUS(status);
-    close(out);
-    close(err);
-    if (stdoutPath.empty()) {
-        run.Out = ReadFileBytes(outPattern);
-        unlink(outPattern);
+    if (!run.TimedOut && WIFSIGNALED(status)) run.Signal = WTERMSIG(status);
+    if (!started.OutPath.empty()) {
+        run.Out = ReadFileBytes(started.OutPath);
+        unlink(started.OutPath.c_str());
     }
-    run.Err = ReadFileBytes(errPattern);
-    unlink(errPattern);
+    run.Err = ReadFileBytes(started.ErrPath);
+    unlink(started.ErrPath.c_str());
     return run;
 }
-}  // namespace
+
+StartedProgram StartProgram(const std::vector<std::string>& args, const std::string& folder,
+                            const std::vector<std::string>& env) {
+    return Start(args, folder, env, "");
+}
 
 ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& folder,
                       const std::vector<std::string>& env) {
-    return Run(args, folder, env, "");
+    return FinishProgram(Start(args, folder, env, ""));
 }
 
 ProgramRun RunProgramToFile(const std::vector<std::string>& args, const std::string& stdoutPath) {
-    return Run(args, "", PlainEnvironment(), stdoutPath);
+    return FinishProgram(Start(args, "", PlainEnvironment(), stdoutPath));
 }
 
 void ExpectEachFails(const std::vector<FailureCase>& cases) {

@@ -5,6 +5,7 @@
 
 struct ProgramRun {
     int ExitCode = -1;      // -1 when it did not exit normally
+    int Signal = 0;         // the signal that ended it, when one did
     bool TimedOut = false;  // still running after the generous limit, then killed
     std::string Out, Err;
 };
@@ -26,3 +27,13 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& f
                       const std::vector<std::string>& env = PlainEnvironment());
 // The same with standard output going to an existing file (such as /dev/full) instead of being captured.
 ProgramRun RunProgramToFile(const std::vector<std::string>& args, const std::string& stdoutPath);
+
+// A run started without waiting for it, for runs side by side and for signals sent while it runs.
+struct StartedProgram {
+    int Pid = -1;
+    std::string OutPath, ErrPath;  // captured output, read and removed by FinishProgram
+};
+StartedProgram StartProgram(const std::vector<std::string>& args, const std::string& folder = "",
+                            const std::vector<std::string>& env = PlainEnvironment());
+// Waits for a started run (killing it past the generous limit) and collects its output.
+ProgramRun FinishProgram(const StartedProgram& started);
