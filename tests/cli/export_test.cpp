@@ -1,11 +1,17 @@
 // export_test.cpp — velmora --export run as a user runs it: the bytes "Gen" writes, files, failures.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "cli/run_program.h"
 #include "editor/patterns.h"
+#include "support/child_run.h"
 #include "support/harness.h"
 
 namespace {
@@ -169,6 +175,98 @@ TEST(Export, AFullStandardOutputIsAFailure) {
     const ProgramRun run = RunProgramToFile({"--export", "stone.vtx"}, "/dev/full");
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Err, "velmora: cannot write to standard output\n");
+}
+
+// The output the user names is written as asked: a device or a pipe directly, a name near the length limit
+// like any other; what cannot be written says why.
+TEST(Export, OutputsAreWrittenAsNamedOrSayWhyNot) {
+    TempFolder folder;
+    WriteText("stone.vtx", Corpus("checker.vtx"));
+    const std::string declaration = RunProgram({"--export", "stone.vtx"}).Out;
+    ASSERT_NE(declaration, "");
+    const ProgramRun null = RunProgram({"--export", "stone.vtx", "-o", "/dev/null", "--append"});
+    EXPECT_EQ(null.ExitCode, 0) << null.Err;
+    EXPECT_EQ(null.Err, "");
+
+    // Standard output on a pipe, named as the output file.
+    ASSERT_EQ(mkfifo("out.pipe", 0600), 0);
+    std::string piped;
+    std::thread reader([&] { piped = ReadFileBytes("out.pipe"); });
+    const ProgramRun toPipe = RunProgramToFile({"--export", "stone.vtx", "-o", "/dev/stdout"}, "out.pipe");
+    reader.join();
+    EXPECT_EQ(toPipe.ExitCode, 0) << toPipe.Err;
+    EXPECT_EQ(piped, declaration);
+
+    const std::string longest = std::string(251, 'L') + ".INC";
+    const ProgramRun near = RunProgram({"--export", "stone.vtx", "-o", longest});
+    EXPECT_EQ(near.ExitCode, 0) << near.Err;
+    EXPECT_EQ(ReadFileBytes(longest), declaration);
+    fs::remove(longest);
+
+    WriteText("RO.INC", "old");
+    chmod("RO.INC", 0444);
+    const std::string tooLong = std::string(256, 'L');
+    ExpectEachFails({
+        {{"--export", "stone.vtx", "-o", "/dev/full"}, "velmora: cannot write /dev/full: disk full\n"},
+        {{"--export", "stone.vtx", "-o", "RO.INC", "--append"}, "velmora: cannot write RO.INC: permission denied\n"},
+        {{"--export", "stone.vtx", "-o", tooLong}, "velmora: cannot write " + tooLong + ": name too long\n"},
+    });
+    EXPECT_EQ(ReadFileBytes("RO.INC"), "old");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(".")) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"RO.INC", "out.pipe", "stone.vtx"}));
+}
+
+// Under a file-size limit the write fails with a line of ours instead of the signal ending the program, and leaves
+// nothing behind.
+TEST(Export, AFileSizeLimitIsAFailureThatSaysSo) {
+    TempFolder folder;
+    WriteText("stone.vtx", Corpus("checker.vtx"));
+    WriteText("LIB.INC", "// the library\r\n");
+    const ChildOutcome child = RunInChild([] {
+        const struct rlimit limit = {100, RLIM_INFINITY};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+        const ProgramRun run = RunProgram({"--export", "stone.vtx", "-o", "LIB.INC", "--append"});
+        if (run.ExitCode != 1) return 1;
+        return run.Err == "velmora: cannot write LIB.INC: over the file-size limit\n" ? 0 : 2;
+    });
+    EXPECT_EQ(child.Code, 0) << child.Describe() << " (1: not exit code 1, 2: another message)";
+    EXPECT_EQ(ReadFileBytes("LIB.INC"), "// the library\r\n");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(".")) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"LIB.INC", "stone.vtx"}));
+}
+
+// A texture argument that is no file to read says why: no FIFO or device is opened.
+TEST(Export, AnInputThatCannotBeReadSaysWhy) {
+    TempFolder folder;
+    ASSERT_EQ(mkfifo("PIPE.VTX", 0644), 0);
+    const std::string tooLong = std::string(300, 'L') + ".VTX";
+    ExpectEachFails({
+        {{"--export", "PIPE.VTX"}, "velmora: PIPE.VTX: not a regular file\n"},
+        {{"--export", "/dev/zero"}, "velmora: /dev/zero: not a regular file\n"},
+        {{"--render", "/dev/zero", "-o", "OUT.PNG"}, "velmora: /dev/zero: not a regular file\n"},
+        {{"--export", tooLong}, "velmora: " + tooLong + ": name too long\n"},
+    });
+
+    // Another user, for whom a folder cannot be searched and a file cannot be read.
+    if (geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    ASSERT_EQ(chmod(".", 0755), 0);
+    fs::create_directory("locked");
+    WriteText("locked/STONE.VTX", Corpus("checker.vtx"));
+    WriteText("SECRET.VTX", Corpus("checker.vtx"));
+    chmod("locked", 0700);
+    chmod("SECRET.VTX", 0600);
+    const ChildOutcome child = RunInChild([] {
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) return 10;
+        int faults = 0;
+        if (RunProgram({"--export", "locked/STONE.VTX"}).Err != "velmora: locked/STONE.VTX: permission denied\n") faults |= 1;
+        if (RunProgram({"--export", "SECRET.VTX"}).Err != "velmora: SECRET.VTX: permission denied\n") faults |= 2;
+        return faults;
+    });
+    EXPECT_EQ(child.Code, 0) << child.Describe() << " (1: the folder, 2: the file, 10: no setuid)";
 }
 
 }  // namespace

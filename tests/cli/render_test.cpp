@@ -2,15 +2,20 @@
 // failures that say why and leave nothing behind.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "cli/run_program.h"
+#include "support/child_run.h"
 #include "support/harness.h"
+#include "support/private_mount.h"
 
 namespace {
 
@@ -104,6 +109,83 @@ TEST(Render, FailuresSayWhyAndLeaveTheOldPictureAlone) {
     for (const auto& entry : fs::recursive_directory_iterator(".")) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"KEEP.PNG", "LIB.INC", "TWO.VTX", "broken-povray", "stone.vtx"}));
+}
+
+// A stand-in renderer that says its process number and then renders forever, as a huge picture would.
+std::string WriteEndlessRenderer(const std::string& pidFile) {
+    WriteText("endless-povray", "#!/bin/sh\necho $$ > " + pidFile + "\nexec sleep 600\n");
+    chmod("endless-povray", 0755);
+    return fs::absolute("endless-povray").string();
+}
+
+bool Alive(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string number, name, state;
+    return static_cast<bool>(stat >> number >> name >> state) && state != "Z";
+}
+
+// Ctrl+C, SIGTERM and a closed terminal end the renderer and remove its folder; the program then ends by the signal.
+TEST(Render, ASignalEndsTheRendererAndRemovesItsFolder) {
+    TempFolder folder;
+    WriteText("stone.vtx", Corpus("checker.vtx"));
+    fs::create_directory("tmp");
+    const std::string pidFile = folder.Path + "/renderer.pid";
+    const std::string renderer = WriteEndlessRenderer(pidFile);
+    std::vector<std::string> env = PlainEnvironment();
+    env.push_back("TMPDIR=" + folder.Path + "/tmp");
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        fs::remove(pidFile);
+        const StartedProgram started =
+            StartProgram({"--render", "stone.vtx", "-o", "OUT.PNG", "--povray", renderer}, "", env);
+        for (int i = 0; i < 20000 && ReadFileBytes(pidFile).empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const std::string said = ReadFileBytes(pidFile);
+        ASSERT_FALSE(said.empty()) << "the renderer never started";
+        EXPECT_FALSE(fs::is_empty("tmp")) << "the render's folder is there while it runs";
+        kill(started.Pid, sig);
+        const ProgramRun run = FinishProgram(started);
+        EXPECT_EQ(run.Signal, sig) << "exit code " << run.ExitCode << ": " << run.Err;
+        const pid_t child = static_cast<pid_t>(std::stol(said));
+        bool ended = false;
+        for (int i = 0; i < 5000 && !(ended = !Alive(child)); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(ended) << "the renderer outlived the program";
+        if (!ended) kill(child, SIGKILL);
+        EXPECT_TRUE(fs::is_empty("tmp")) << "the render's folder was left behind";
+        EXPECT_FALSE(fs::exists("OUT.PNG"));
+    }
+}
+
+// An output that could never be written is said before anything is rendered.
+TEST(Render, TheOutputIsCheckedBeforeTheRender) {
+    TempFolder folder;
+    WriteText("stone.vtx", Corpus("checker.vtx"));
+    const std::string renderer = WriteEndlessRenderer(folder.Path + "/renderer.pid");
+    ExpectEachFails({
+        {{"--render", "stone.vtx", "-o", "no/such/OUT.PNG", "--povray", renderer},
+         "velmora: cannot write no/such/OUT.PNG: no such folder\n"},
+        {{"--render", "stone.vtx", "-o", ".", "--povray", renderer}, "velmora: cannot write .: is a folder\n"},
+    });
+    EXPECT_FALSE(fs::exists("renderer.pid")) << "the renderer was started";
+}
+
+// POV-Ray gives up on a full temporary folder without saying why; the message does.
+TEST(Render, AFullTemporaryFolderIsSaidAsSuch) {
+    TempFolder folder;
+    WriteText("stone.vtx", Corpus("checker.vtx"));
+    fs::create_directory("tmp");
+    const ChildOutcome child = RunInChild([] {
+        if (!MountPrivateTmpfs("tmp", "size=64k")) return 10;
+        std::vector<std::string> env = PlainEnvironment();
+        env.push_back("TMPDIR=" + fs::absolute("tmp").string());
+        const ProgramRun run = RunProgram({"--render", "stone.vtx", "-o", "OUT.PNG", "--size", "320x240"}, "", env);
+        WriteText("said", run.Err);
+        return run.ExitCode;
+    });
+    if (child.Code == 10) GTEST_SKIP() << "no private mounts here";
+    EXPECT_EQ(child.Code, 1);
+    EXPECT_EQ(ReadFileBytes("said"), "velmora: stone.vtx: Render failed: the disk of the temporary folder is full\n");
+    EXPECT_FALSE(fs::exists("OUT.PNG"));
 }
 
 }  // namespace

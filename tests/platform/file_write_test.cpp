@@ -1,17 +1,20 @@
-// file_write_test.cpp — writes through links, over other users' files and hard-linked files, and the clean-up of
-// temporary files that ended processes left behind.
+// file_write_test.cpp — writes through links, over other users' files and hard-linked files, the clean-up of
+// temporary files that ended processes left behind, the lock writers take turns by, and the reasons of failures.
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/files.h"
@@ -19,6 +22,7 @@
 #include "support/fifo_guard.h"
 #include "support/file_scratch_test.h"
 #include "support/harness.h"
+#include "support/private_mount.h"
 
 namespace {
 
@@ -205,4 +209,131 @@ TEST_F(FileWriteTest, LeftoverTemporariesOfEndedProcessesAreRemovedAndNothingEls
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Names("."), expected);
     EXPECT_EQ(Names("sub"), (Names_t{".T.INC." + dead + ".0.tmp"})) << "only the folder written in is cleaned";
+}
+
+namespace {
+// A short wait for the lock, so a test of giving up does not take the real 30 seconds.
+struct ShortLockWait {
+    uint32_t Saved = WriteLockTimeoutMs;
+    ShortLockWait() { WriteLockTimeoutMs = 100; }
+    ~ShortLockWait() { WriteLockTimeoutMs = Saved; }
+};
+}  // namespace
+
+// What a write locks: the folder of the name written, and a hard-linked file itself, whose other name may stand in
+// another folder. A writer that cannot get the lock gives up, says so, and changes nothing.
+TEST_F(FileWriteTest, AWriterThatCannotGetTheLockGivesUpChangingNothing) {
+    const ShortLockWait wait;
+    fs::create_directory("shelf");
+    WriteText("ONE.INC", "one");
+    WriteText("LIB.INC", "lib");
+    ASSERT_EQ(link("LIB.INC", "shelf/SAME.INC"), 0);
+    const struct {
+        const char* Held;
+        const char* Written;
+        bool Waits;
+    } cases[] = {
+        {".", "ONE.INC", true},              // the folder of a file replaced by rename
+        {".", "LIB.INC", true},              // the folder of a hard-linked file
+        {"LIB.INC", "shelf/SAME.INC", true},  // a hard-linked file through its name in another folder
+        {"shelf", "ONE.INC", false},         // another folder's lock holds nobody else up
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Held) + " held, " + c.Written + " written");
+        const int fd = open(c.Held, O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(flock(fd, LOCK_EX), 0);
+        const Names_t before = Names("."), shelf = Names("shelf");
+        const std::string bytes = ReadFileBytes(c.Written);
+        EXPECT_EQ(WriteFileAtomic(c.Written, "new"), c.Waits ? FileResult::Failed : FileResult::Ok);
+        if (c.Waits) {
+            EXPECT_EQ(FileFailureReason(), "another writer held it for 100 ms");
+            EXPECT_EQ(AppendFileAtomic(c.Written, "more"), FileResult::Failed);
+            EXPECT_EQ(ReadFileBytes(c.Written), bytes);
+        }
+        EXPECT_EQ(Names("."), before);
+        EXPECT_EQ(Names("shelf"), shelf);
+        close(fd);
+    }
+    EXPECT_EQ(AppendFileAtomic("shelf/SAME.INC", "+"), FileResult::Ok) << "every lock went with its writer";
+    EXPECT_EQ(ReadFileBytes("LIB.INC"), "lib+");
+}
+
+// The temporary name adds ".<pid>.<n>.tmp" (or ".bak"); near the system's limit of 255 bytes it is cut short, and a
+// cut name of a process that ended is still cleaned up.
+TEST_F(FileWriteTest, NamesUpToTheLimitAreWritten) {
+    for (size_t length : {243, 249, 255}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'N') + ".INC", linked = std::string(length - 4, 'L') + ".INC";
+        ASSERT_EQ(WriteFileAtomic(name, "one"), FileResult::Ok);
+        ASSERT_EQ(AppendFileAtomic(name, "two"), FileResult::Ok);
+        ASSERT_EQ(link(name.c_str(), linked.c_str()), 0);
+        ASSERT_EQ(AppendFileAtomic(linked, "three"), FileResult::Ok) << "written in place with a backup beside it";
+        EXPECT_EQ(ReadFileBytes(name), "onetwothree");
+        EXPECT_EQ(Names("."), (Names_t{linked, name}));
+        fs::remove(name);
+        fs::remove(linked);
+    }
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    waitpid(ended, nullptr, 0);
+    const std::string leftover = "." + std::string(240, 'N') + "." + std::to_string(ended) + ".0.tmp";
+    WriteText(leftover, "left behind");
+    ASSERT_EQ(WriteFileAtomic("T.INC", "new"), FileResult::Ok);
+    EXPECT_EQ(Names("."), (Names_t{"T.INC"}));
+}
+
+TEST_F(FileWriteTest, AFailedWriteSaysWhy) {
+    mkdir("DIR.INC", 0755);
+    mkfifo("PIPE.INC", 0644);
+    symlink("LOOP.INC", "LOOP.INC");
+    WriteText("RO.INC", "old");
+    chmod("RO.INC", 0444);
+    const FifoGuard guard("PIPE.INC");
+    const std::pair<std::string, std::string> cases[] = {
+        {"DIR.INC", "is a folder"},
+        {"PIPE.INC", "not a regular file"},
+        {"no/such/X.INC", "no such folder"},
+        {"RO.INC/X.INC", "no such folder"},
+        {"LOOP.INC", "too many links"},
+        {std::string(256, 'A'), "name too long"},
+        {"RO.INC", "permission denied"},
+    };
+    for (const auto& [name, reason] : cases) {
+        EXPECT_EQ(AppendFileAtomic(name, "x"), FileResult::Failed) << name;
+        EXPECT_EQ(FileFailureReason(), reason) << name;
+    }
+    EXPECT_EQ(WriteOutputFile("/dev/full", "x", false), FileResult::Failed);
+    EXPECT_EQ(FileFailureReason(), "disk full");
+
+    // A read-only file system, in a mount of its own that only a child sees.
+    fs::create_directory("rofs");
+    const ChildOutcome child = RunInChild([] {
+        if (!MountPrivateTmpfs("rofs", "ro")) return 10;
+        if (WriteFileAtomic("rofs/X.INC", "x") != FileResult::Failed) return 1;
+        return FileFailureReason() == "read-only file system" ? 0 : 2;
+    });
+    if (child.Code == 10) GTEST_SKIP() << "no private mounts here";
+    EXPECT_EQ(child.Code, 0) << child.Describe();
+}
+
+// A device or a pipe that the user names as the output is written directly.
+TEST_F(FileWriteTest, AnOutputThatIsADeviceOrAPipeIsWrittenDirectly) {
+    EXPECT_EQ(WriteOutputFile("/dev/null", "x", false), FileResult::Ok);
+    EXPECT_EQ(WriteOutputFile("/dev/null", "x", true), FileResult::Ok);
+    EXPECT_TRUE(OutputWritable("/dev/null"));
+    mkfifo("PIPE", 0644);
+    EXPECT_EQ(WriteOutputFile("PIPE", "x", false), FileResult::Failed) << "nobody reads it: no wait, a failure";
+    std::string read;
+    std::thread reader([&] { read = ReadFileBytes("PIPE"); });
+    // The reader's open waits for this writer; the writer's open fails until the reader is there.
+    FileResult result = FileResult::Failed;
+    for (int i = 0; i < 5000 && result != FileResult::Ok; ++i) {
+        result = WriteOutputFile("PIPE", "through the pipe", false);
+        if (result != FileResult::Ok) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    reader.join();
+    EXPECT_EQ(result, FileResult::Ok);
+    EXPECT_EQ(read, "through the pipe");
+    EXPECT_TRUE(fs::is_fifo("PIPE"));
+    EXPECT_EQ(Names("."), (Names_t{"PIPE"}));
 }
