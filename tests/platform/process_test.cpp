@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -108,6 +110,50 @@ TEST(Process, AChildRunsInItsFolderAndGroupAtALowerPriority) {
     errno = 0;
     EXPECT_EQ(std::stoi(fields[18]), std::min(19, getpriority(PRIO_PROCESS, 0) + 10));
     EXPECT_EQ(LiveProcessCount(), 0);
+}
+
+// The temporary folders of programs that died (killed, so nothing of theirs cleaned up) go at the next start; a
+// running program's folder, a folder without our marker and another user's folder stay.
+TEST(Process, TheNextStartRemovesTheTemporaryFoldersOfProgramsThatDied) {
+    namespace fs = std::filesystem;
+    TempFolder folder;
+    const char* saved = std::getenv("TMPDIR");
+    const std::string previous = saved ? saved : "";
+    setenv("TMPDIR", folder.Path.c_str(), 1);
+    // A program that makes its temporary folder, says where, and then dies, waits to be ended, or gives the folder to
+    // another user and ends without cleaning up.
+    enum Then { Dies, Waits, GivesAway };
+    auto program = [](const std::string& said, Then then) {
+        std::string error;
+        const std::string made = MakeTempFolder(error);
+        WriteText(said, made);
+        if (then == Dies) raise(SIGKILL);
+        if (then == GivesAway) return chown(made.c_str(), 4321, 4321) == 0 ? 0 : 1;
+        pause();
+        return 0;
+    };
+    ASSERT_EQ(RunInChild([&] { return program("died", Dies); }).Signal, SIGKILL);
+    const bool givenAway = geteuid() == 0 && RunInChild([&] { return program("foreign", GivesAway); }).Code == 0;
+    const pid_t running = fork();
+    if (running == 0) _exit(program("running", Waits));
+    while (ReadFileBytes("running").empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    fs::create_directory("velmora-older");  // no marker: an older program's, or not ours at all
+
+    const ChildOutcome next = RunInChild([] {
+        std::string error;
+        return MakeTempFolder(error).empty() ? 1 : 0;
+    });
+    EXPECT_EQ(next.Code, 0) << next.Describe();
+    EXPECT_FALSE(fs::exists(ReadFileBytes("died"))) << "the dead program's folder survived";
+    EXPECT_TRUE(fs::exists(ReadFileBytes("running"))) << "a running program's folder was removed";
+    EXPECT_TRUE(fs::exists("velmora-older"));
+    if (givenAway) EXPECT_TRUE(fs::exists(ReadFileBytes("foreign"))) << "another user's folder was removed";
+    kill(running, SIGKILL);
+    waitpid(running, nullptr, 0);
+    if (saved)
+        setenv("TMPDIR", previous.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 }  // namespace
