@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/color_map.h"
+#include "editor/patterns.h"
 
 namespace {
 // Selections between two changes are no steps, so a change keeps both ends: undo shows the state just
@@ -27,6 +28,14 @@ bool SameTexture(const TextureSnapshot& a, const TextureSnapshot& b) {
         if (x.R != y.R || x.G != y.G || x.B != y.B || x.Filter != y.Filter) return false;
     }
     return true;
+}
+
+// "Gen" sets the mandel count after its step, if any, was recorded: a step puts back a count only when it changed
+// the count itself (a Load), so stepping never takes away the count the user generated with.
+EditState KeepingMandelCount(const EditState& state, const Step& step) {
+    EditState kept = state;
+    if (step.Before.Texture.MandelValue == step.After.Texture.MandelValue) kept.Texture.MandelValue = MandelValue;
+    return kept;
 }
 }  // namespace
 
@@ -53,7 +62,7 @@ bool StepBack(EditState& state) {
     if (Undo.empty()) return false;
     Redo.push_back(Undo.back());
     Undo.pop_back();
-    state = Redo.back().Before;
+    state = KeepingMandelCount(Redo.back().Before, Redo.back());
     return true;
 }
 
@@ -61,7 +70,7 @@ bool StepForward(EditState& state) {
     if (Redo.empty()) return false;
     Undo.push_back(Redo.back());
     Redo.pop_back();
-    state = Undo.back().After;
+    state = KeepingMandelCount(Undo.back().After, Undo.back());
     return true;
 }
 

@@ -22,8 +22,10 @@ bool SameEditState(const EditState& a, const EditState& b);
 // A new change drops the steps that could have been redone.
 void RecordChange(const EditState& before, const EditState& after);
 // Called by the undo command: the state before the last change, which moves to the redo steps; false when none.
+// The mandel count stays as it is unless that change changed it.
 bool StepBack(EditState& state);
 // Called by the redo command: the state after the last undone change, which moves back; false when none.
+// The mandel count stays as it is unless that change changed it.
 bool StepForward(EditState& state);
 // Called when the editing session starts: nothing to undo or redo.
 void ClearHistory();

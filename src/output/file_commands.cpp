@@ -28,8 +28,10 @@ constexpr int FolderTextSize = 3;
 
 void Show(const std::string& text, int16_t holdSeconds) { SetFieldText(MainScreen, MessageField, text, holdSeconds); }
 
+// NAME.VTX, or "" for Enter alone: no file is named, and the command ends.
 std::string AskFileName(const std::string& prompt) {
-    return PromptField(MainScreen, MessageField, prompt, FileNameLength) + TextureExtension;
+    const std::string name = PromptField(MainScreen, MessageField, prompt, FileNameLength);
+    return name.empty() ? name : name + TextureExtension;
 }
 
 // The end of a folder name that fits the message field at a readable size, marked with "..." when cut.
@@ -69,7 +71,7 @@ bool ResolveFolder(const std::string& answer, std::string& path) {
 
 void SaveCommand() {
     const std::string fileName = AskFileName("Enter Filename to Save to:");
-    if (FileExists(fileName) && !AskReplace()) {
+    if (fileName.empty() || (FileExists(fileName) && !AskReplace())) {
         Show("", 0);
         return;
     }
@@ -82,6 +84,10 @@ void SaveCommand() {
 
 void LoadCommand() {
     const std::string fileName = AskFileName("Enter Filename to Load:");
+    if (fileName.empty()) {
+        Show("", 0);
+        return;
+    }
     if (!RegularFileExists(fileName) && LoadIncludeInstead(fileName)) return;
     std::string text;
     const FileResult read = ReadWholeFile(fileName, MaxTextureFileBytes, text);

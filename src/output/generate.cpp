@@ -20,7 +20,11 @@ std::string Ask(const std::string& prompt, int16_t maxLength) {
 
 void Show(const std::string& text, int16_t holdSeconds) { SetFieldText(MainScreen, MessageField, text, holdSeconds); }
 
-std::string AskFileName() { return Ask("Enter Filename to Save to:", 8) + ".INC"; }
+// NAME.INC, or "" for Enter alone: no file is named, and the command ends.
+std::string AskFileName() {
+    const std::string name = Ask("Enter Filename to Save to:", 8);
+    return name.empty() ? name : name + ".INC";
+}
 
 // POV-Ray cannot parse an empty identifier or one that starts with a digit, so those are asked again.
 std::string AskTextureName() {
@@ -105,6 +109,10 @@ void GenerateTexture() {
         return;
     }
     const std::string fileName = AskFileName();
+    if (fileName.empty()) {
+        Show("", 0);
+        return;
+    }
     if (FileExists(fileName) && !AskReplace()) {
         Show("Finished!", 2);
         return;
@@ -117,5 +125,10 @@ void AppendTexture() {
         Show("Only one Normal allowed!", 1);
         return;
     }
-    WriteIncludeFile(AskFileName(), true);
+    const std::string fileName = AskFileName();
+    if (fileName.empty()) {
+        Show("", 0);
+        return;
+    }
+    WriteIncludeFile(fileName, true);
 }

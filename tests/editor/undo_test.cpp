@@ -195,4 +195,35 @@ TEST(Undo, KeepsAThousandStepsAndForgetsOnlyTheOldest) {
     ClearHistory();
 }
 
+// The count "Gen" set belongs to the texture: stepping through the history keeps it, unless the step itself
+// brought another count in (a Load).
+TEST(Undo, TheMandelCountThatGenSetStaysThroughUndoAndRedo) {
+    TempFolder folder;
+    Script s;
+    s.Enter();
+    ChoosePattern(s, MandelPattern);
+    s.ClickButton("Gen").Type("lib\rstone\r12\r").TypeAhead(CtrlZ).TypeAhead(CtrlY);
+    s.ClickButton("Save").Type("stone\r").Idle();
+    RunVelmora(s);
+    EXPECT_EQ(PatternIndex, MandelPattern);
+    EXPECT_NE(ReadFileBytes("STONE.VTX").find("\"MandelValue\": 12,"), std::string::npos) << ReadFileBytes("STONE.VTX");
+
+    // A texture loaded with its own count: undoing the Load puts back the count from before it.
+    const std::string saved = ReadFileBytes("STONE.VTX");
+    auto loadThen = [&](const std::string& keys) {
+        TempFolder again;
+        WriteText("STONE.VTX", saved);
+        Script load;
+        load.Enter();
+        ChoosePattern(load, MandelPattern);
+        load.ClickButton("Gen").Type("lib\rstone\r30\r").ClickButton("Load").Type("stone\r");
+        if (!keys.empty()) load.TypeAhead(keys);
+        RunVelmora(load.Idle());
+        return MandelValue;
+    };
+    EXPECT_EQ(loadThen(""), 12);
+    EXPECT_EQ(loadThen(CtrlZ), 30);
+    EXPECT_EQ(loadThen(CtrlZ + CtrlY), 12);
+}
+
 }  // namespace

@@ -81,10 +81,22 @@ TEST_F(GenerateTest, TypedNamesBecomeFileAndTexture) {
     EXPECT_EQ(ReadFileBytes("STONE.INC"), Declaration("STONE"));
     EXPECT_EQ(GeneralTexts(), (Texts{{"Finished!", 2}}));
 
-    // An empty file name is the dot-file ".INC"; it then counts as existing.
-    Run(GenerateTexture, "\rdot\r");
-    EXPECT_EQ(ReadFileBytes(".INC"), Declaration("DOT"));
-    ExpectStillAsking(GenerateTexture, "\r");
+}
+
+// Enter alone at the file prompt names no file: the command ends there, nothing is written and "General" is empty.
+TEST_F(GenerateTest, AnEmptyFileNameEndsTheCommand) {
+    for (void (*command)() : {GenerateTexture, AppendTexture, SaveCommand, LoadCommand}) {
+        TextureSnapshot hidden = CaptureTexture();
+        hidden.Params.Diff = 0.99;
+        WriteText(".INC", "hidden library\r\n");
+        WriteText(".VTX", FormatTextureFile(hidden));
+        Run(command, "\r");
+        EXPECT_EQ(GeneralTexts(), (Texts{{"", 0}}));
+        EXPECT_EQ(Listing(), ".INC\n.VTX\n");
+        EXPECT_EQ(ReadFileBytes(".INC"), "hidden library\r\n");
+        EXPECT_EQ(ReadFileBytes(".VTX"), FormatTextureFile(hidden));
+        EXPECT_NE(TextureParams.Diff, 0.99) << "nothing was loaded";
+    }
 }
 
 TEST_F(GenerateTest, TextureNamePovRayCannotUseIsAskedAgain) {

@@ -70,6 +70,7 @@ struct CommandRecord {
     std::vector<std::string> Messages;  // texts shown in "General"
     // Found from the world once the file name is answered, before anything could be written.
     bool Examined = false;
+    bool NoName = false;           // Enter alone: the command ends with nothing written or read
     std::string FileName, Target;  // as typed plus extension; where writing it lands ("" for a loop)
     bool ExpectReplaceQuestion = false, WriteCanSucceed = false;
     int ReadError = 0;  // stat's errno for Load, 0 when the name exists

@@ -96,6 +96,19 @@ bool WritePossible(const std::string& target) {
     return geteuid() == 0 ? (info.st_mode & 0222) != 0 : access(target.c_str(), W_OK) == 0;
 }
 
+void ExpectTextureUnchanged(const CommandRecord& r) {
+    if (FormatTextureFile(CaptureTexture()) != r.TextureBefore) SoakFail("a refused Load changed the texture");
+}
+
+// Enter alone at the file prompt: nothing more is asked, nothing changes, and "General" is left empty.
+std::string JudgeNoName(const CommandRecord& r, const WorldSnapshot& after) {
+    if (r.Prompts.size() != 1) SoakFail(r.Caption + " asked on after an empty file name");
+    ExpectMessage(r, "");
+    ExpectWorld(r, after, {}, "");
+    if (r.Caption == "Load") ExpectTextureUnchanged(r);
+    return "no name";
+}
+
 std::string JudgeWrite(const CommandRecord& r, const WorldSnapshot& after, std::string& renderThis) {
     const bool save = r.Caption == "Save", append = r.Caption == "Append";
     if (r.TwoNormals && !save) {
@@ -105,6 +118,7 @@ std::string JudgeWrite(const CommandRecord& r, const WorldSnapshot& after, std::
         return "two normals";
     }
     if (!r.Examined) SoakFail(r.Caption + " did not ask for a file name");
+    if (r.NoName) return JudgeNoName(r, after);
     bool replaceAsked = false, asked = false;
     const std::string replace = LastAnswer(r, "Replace (Y/N)?", replaceAsked);
     if (replaceAsked != (!append && r.ExpectReplaceQuestion))
@@ -142,10 +156,6 @@ std::string JudgeWrite(const CommandRecord& r, const WorldSnapshot& after, std::
     if (!save) renderThis = r.Target;
     if (changed.size() > 1) return "written (hard links)";
     return r.Target != r.Folder + "/" + r.FileName ? "written (through link)" : "written";
-}
-
-void ExpectTextureUnchanged(const CommandRecord& r) {
-    if (FormatTextureFile(CaptureTexture()) != r.TextureBefore) SoakFail("a refused Load changed the texture");
 }
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
@@ -188,6 +198,7 @@ std::string JudgeIncludeLoad(const CommandRecord& r) {
 std::string JudgeLoad(const CommandRecord& r, const WorldSnapshot& after) {
     ExpectWorld(r, after, {}, "");
     if (!r.Examined) SoakFail("Load did not ask for a file name");
+    if (r.NoName) return JudgeNoName(r, after);
     if (!r.ReadRegular && !r.IncludeTarget.empty()) return JudgeIncludeLoad(r);
     if (r.ReadError != 0) {
         ExpectMessage(r, r.ReadError == ENOENT ? "File not found!" : "Cannot read " + r.FileName);
@@ -223,6 +234,7 @@ std::string JudgeCommand(const CommandRecord& r, std::string& renderThis) {
 
 void ExamineFileName(CommandRecord& r, const std::string& answer) {
     r.Examined = true;
+    r.NoName = answer.empty();
     r.FileName = answer + (r.Caption == "Gen" || r.Caption == "Append" ? ".INC" : ".VTX");
     const std::string path = r.Folder + "/" + r.FileName;
     r.Target = FollowLinks(path);

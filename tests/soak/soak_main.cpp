@@ -38,6 +38,11 @@ bool ParseOptions(int argc, char** argv, SoakOptions& options) {
     return argc % 2 == 1;
 }
 
+std::string RepeatCommand(const SoakOptions& o) {
+    return "velmora_soak --seed " + std::to_string(o.Seed) + " --events " + std::to_string(o.Events) + " --renders " +
+           std::to_string(o.Renders);
+}
+
 void RemoveWorld(const std::string& root) {
     std::error_code error;
     if (fs::exists(root + "/ro")) fs::permissions(root + "/ro", fs::perms::owner_all, error);
@@ -83,6 +88,9 @@ int main(int argc, char** argv) {
         std::cerr << "usage: velmora_soak [--seed N|random] [--events N] [--renders N]\n";
         return 2;
     }
+    // The seed comes first, so that even a run that never ends can be repeated.
+    std::printf("velmora_soak: %s\n", RepeatCommand(user.Options).c_str());
+    std::fflush(stdout);
     user.Random.seed(user.Options.Seed);
     user.RendersLeft = user.Options.Renders;
     User = &user;
@@ -101,7 +109,9 @@ int main(int argc, char** argv) {
         std::cerr << "velmora_soak: FAILED at event " << user.Events << " (seed " << user.Options.Seed
                   << ", session " << sessions << "): " << failure.What << "\nThe last steps:\n";
         for (const std::string& line : user.Log) std::cerr << "  " << line << "\n";
-        std::cerr << "Repeat with: velmora_soak --seed " << user.Options.Seed << " --events " << user.Events << "\n";
+        SoakOptions repeat = user.Options;
+        repeat.Events = user.Events;
+        std::cerr << "Repeat with: " << RepeatCommand(repeat) << "\n";
         std::cerr << "The scratch folder is kept: " << base << "\n";
         return 1;
     }
