@@ -8,31 +8,13 @@
 #include "editor/patterns.h"
 
 namespace {
-// Selections between two changes are no steps, so a change keeps both ends: undo shows the state just
-// before it, redo the state it made.
-struct Step {
-    EditState Before, After;
-};
-std::deque<Step> Undo;  // oldest first, so the oldest can be forgotten
-std::vector<Step> Redo;
-
-bool SameTexture(const TextureSnapshot& a, const TextureSnapshot& b) {
-    if (a.PatternIndex != b.PatternIndex || a.MandelValue != b.MandelValue) return false;
-    for (const ValueInfo& info : ValueTable) {
-        const bool same = info.Type == ValueType::Integer ? a.Params.*info.IntMember == b.Params.*info.IntMember
-                                                          : a.Params.*info.RealMember == b.Params.*info.RealMember;
-        if (!same) return false;
-    }
-    for (int n = 1; n <= 10; ++n) {
-        const ColorMapEntry &x = a.Params.ColorMap[n], &y = b.Params.ColorMap[n];
-        if (x.R != y.R || x.G != y.G || x.B != y.B || x.Filter != y.Filter) return false;
-    }
-    return true;
-}
+std::deque<HistoryStep> Undo;  // oldest first, so the oldest can be forgotten
+std::vector<HistoryStep> Redo;
+uint64_t Revision = 0;
 
 // "Gen" sets the mandel count after its step, if any, was recorded: a step puts back a count only when it changed
 // the count itself (a Load), so stepping never takes away the count the user generated with.
-EditState KeepingMandelCount(const EditState& state, const Step& step) {
+EditState KeepingMandelCount(const EditState& state, const HistoryStep& step) {
     EditState kept = state;
     if (step.Before.Texture.MandelValue == step.After.Texture.MandelValue) kept.Texture.MandelValue = MandelValue;
     return kept;
@@ -53,6 +35,7 @@ bool SameEditState(const EditState& a, const EditState& b) {
 }
 
 void RecordChange(const EditState& before, const EditState& after) {
+    ++Revision;
     Undo.push_back({before, after});
     if (Undo.size() > MaxHistorySteps) Undo.pop_front();
     Redo.clear();
@@ -60,6 +43,7 @@ void RecordChange(const EditState& before, const EditState& after) {
 
 bool StepBack(EditState& state) {
     if (Undo.empty()) return false;
+    ++Revision;
     Redo.push_back(Undo.back());
     Undo.pop_back();
     state = KeepingMandelCount(Redo.back().Before, Redo.back());
@@ -68,6 +52,7 @@ bool StepBack(EditState& state) {
 
 bool StepForward(EditState& state) {
     if (Redo.empty()) return false;
+    ++Revision;
     Undo.push_back(Redo.back());
     Redo.pop_back();
     state = KeepingMandelCount(Undo.back().After, Undo.back());
@@ -75,9 +60,23 @@ bool StepForward(EditState& state) {
 }
 
 void ClearHistory() {
+    ++Revision;
     Undo.clear();
     Redo.clear();
 }
+
+void CopyHistory(std::vector<HistoryStep>& undo, std::vector<HistoryStep>& redo) {
+    undo.assign(Undo.begin(), Undo.end());
+    redo = Redo;
+}
+
+void RestoreHistory(const std::vector<HistoryStep>& undo, const std::vector<HistoryStep>& redo) {
+    ++Revision;
+    Undo.assign(undo.size() > MaxHistorySteps ? undo.end() - MaxHistorySteps : undo.begin(), undo.end());
+    Redo.assign(redo.size() > MaxHistorySteps ? redo.end() - MaxHistorySteps : redo.begin(), redo.end());
+}
+
+uint64_t HistoryRevision() { return Revision; }
 
 size_t UndoSteps() { return Undo.size(); }
 size_t RedoSteps() { return Redo.size(); }

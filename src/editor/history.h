@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "editor/texture_snapshot.h"
 
@@ -12,6 +13,12 @@ constexpr size_t MaxHistorySteps = 1000;
 struct EditState {
     TextureSnapshot Texture;
     int16_t CurrentEntry = 1, HighlightedEntry = 1;
+};
+
+// Selections between two changes are no steps, so a change keeps both ends: undo shows the state just before it,
+// redo the state it made.
+struct HistoryStep {
+    EditState Before, After;
 };
 
 // The texture being edited and the editor's entry, taken from the globals.
@@ -31,3 +38,9 @@ bool StepForward(EditState& state);
 void ClearHistory();
 size_t UndoSteps();
 size_t RedoSteps();
+// Called by the recovery: every step that can be undone, oldest first, and every undone step, the next to redo last.
+void CopyHistory(std::vector<HistoryStep>& undo, std::vector<HistoryStep>& redo);
+// Called by the recovery after a crash: the history as CopyHistory gave it (the newest MaxHistorySteps of each).
+void RestoreHistory(const std::vector<HistoryStep>& undo, const std::vector<HistoryStep>& redo);
+// Called by the recovery on every wait: a number that changes with every change of the history.
+uint64_t HistoryRevision();

@@ -25,19 +25,13 @@ void ShowMessage(const std::string& text) {
     MessageShownAt = Ticks();
 }
 
-void Restore(const EditState& state) {
-    ApplyTexture(state.Texture);
-    ShowWholeTexture(state.HighlightedEntry);
-    CurrentEntry = state.CurrentEntry;
-}
-
 // Draws in copy mode like any action, then gives the pointer its drawing state back.
 void Step(bool (*step)(EditState&), const char* message) {
     SetLineThickness(1);
     SetWriteMode(CopyPut);
     EditState state;
     if (step(state)) {
-        Restore(state);
+        RestoreEditState(state);
         ShowMessage(message);
     } else {
         Beep(1);
@@ -45,6 +39,12 @@ void Step(bool (*step)(EditState&), const char* message) {
     SetPointerDrawing();
 }
 }  // namespace
+
+void RestoreEditState(const EditState& state) {
+    ApplyTexture(state.Texture);
+    ShowWholeTexture(state.HighlightedEntry);
+    CurrentEntry = state.CurrentEntry;
+}
 
 void StartUndoSession() {
     ClearHistory();

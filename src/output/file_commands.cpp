@@ -79,6 +79,7 @@ void SaveCommand() {
         Show("Cannot write " + fileName, MessageSeconds);
         return;
     }
+    MarkTextureSaved();
     Show("Saved!", MessageSeconds);
 }
 
@@ -105,6 +106,7 @@ void LoadCommand() {
         return;
     }
     ApplyTexture(loaded);
+    MarkTextureSaved();
     ShowWholeTexture(1);  // entry 1 ends current, as after picking "Color1"
     Show("Loaded!", MessageSeconds);
 }

@@ -5,6 +5,7 @@
 
 #include "editor/patterns.h"
 #include "editor/texture_params.h"
+#include "editor/texture_snapshot.h"
 #include "output/declaration_writer.h"
 #include "platform/files.h"
 #include "toolkit/input.h"
@@ -57,6 +58,7 @@ void WriteIncludeFile(const std::string& fileName, bool keepOld) {
         Show("Cannot write " + fileName, 2);
         return;
     }
+    MarkTextureSaved();
     Show("Finished!", 2);
 }
 

@@ -36,6 +36,7 @@ bool LoadIncludeInstead(const std::string& textureFileName) {
             return true;
         }
         ApplyTexture(chosen->Texture);
+        MarkTextureSaved();
         ShowWholeTexture(1);  // entry 1 ends current, as after loading a texture file
         Show("Loaded!", 2);
     }

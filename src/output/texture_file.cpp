@@ -12,9 +12,6 @@ namespace {
 using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
 
-constexpr int MaxLevel = 63;
-constexpr int MaxFilter = 100;
-
 bool ReadInteger(const Json& object, const char* key, int64_t limit, int16_t& out) {
     auto it = object.find(key);
     if (it == object.end()) return false;
@@ -78,8 +75,9 @@ bool ReadColorMap(const Json& document, TextureParams_t& params) {
         const Json& entry = (*it)[n - 1];
         if (!entry.is_object()) return false;
         ColorMapEntry& target = params.ColorMap[n];
-        if (!ReadInteger(entry, "R", MaxLevel, target.R) || !ReadInteger(entry, "G", MaxLevel, target.G) ||
-            !ReadInteger(entry, "B", MaxLevel, target.B) || !ReadInteger(entry, "Filter", MaxFilter, target.Filter))
+        if (!ReadInteger(entry, "R", MaxColorLevel, target.R) || !ReadInteger(entry, "G", MaxColorLevel, target.G) ||
+            !ReadInteger(entry, "B", MaxColorLevel, target.B) ||
+            !ReadInteger(entry, "Filter", MaxFilterPercent, target.Filter))
             return false;
     }
     return true;

@@ -8,6 +8,8 @@
 constexpr const char* TextureFormatName = "Velmora texture";
 constexpr int TextureFormatVersion = 1;
 constexpr size_t MaxTextureFileBytes = 1024 * 1024;
+// The limits of a colour-map entry: levels 0..63 and a transparency of 0..100 percent.
+constexpr int MaxColorLevel = 63, MaxFilterPercent = 100;
 
 // Pretty-printed JSON with the format name, version, pattern keyword, mandel count, values and colour map.
 std::string FormatTextureFile(const TextureSnapshot& texture);

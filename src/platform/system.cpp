@@ -13,19 +13,24 @@ bool BackgroundWorkPending = false;
 namespace {
 std::deque<uint8_t> KeyQueue;
 void (*IdleHook)() = nullptr;
+void (*StateHook)() = nullptr;
+void (*ExitHook)() = nullptr;
 bool InIdleHook = false;
 }  // namespace
 
 void SetIdleHook(void (*hook)()) { IdleHook = hook; }
+void SetStateHook(void (*hook)()) { StateHook = hook; }
+void SetExitHook(void (*hook)()) { ExitHook = hook; }
 
 void RunIdleHook() {
-    // The hook may itself wait; it is never entered twice.
-    if (!IdleHook || InIdleHook) return;
+    // A hook may itself wait; they are never entered twice.
+    if ((!IdleHook && !StateHook) || InIdleHook) return;
     struct Guard {
         Guard() { InIdleHook = true; }
         ~Guard() { InIdleHook = false; }
     } guard;
-    IdleHook();
+    if (StateHook) StateHook();
+    if (IdleHook) IdleHook();
 }
 
 int ReadKey() {
@@ -78,6 +83,11 @@ void WriteConsoleLine(const std::string& line) {
 }
 
 void ExitProcess(int code) {
+    // Cleared before it runs: an exit from inside the hook (memory running out) does not run it again.
+    if (void (*hook)() = ExitHook) {
+        ExitHook = nullptr;
+        hook();
+    }
     EndAllProcesses();
     BackendExit(code);
 }

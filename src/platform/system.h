@@ -31,8 +31,11 @@ void NoSound();
 // Called by the preview at start and stop: work to run while the program waits for a key or the pointer
 // (nullptr: none).
 void SetIdleHook(void (*hook)());
-// Called by the backends' key waits, again and again while they wait, and by every pointer cycle: runs the idle
-// hook, if any.
+// Called by start-up: work that watches the program's state on every wait, before the idle hook, for the whole
+// session (the recovery file kept current); nullptr: none.
+void SetStateHook(void (*hook)());
+// Called by the backends' key waits, again and again while they wait, and by every pointer cycle: runs the state
+// hook and the idle hook, if any.
 void RunIdleHook();
 // Set by whoever runs background work (the preview's renders); the backends' waits stay short while it is true.
 extern bool BackgroundWorkPending;
@@ -40,5 +43,8 @@ extern bool BackgroundWorkPending;
 // One line on standard error (the text console); the lines of this run are kept for tests.
 void WriteConsoleLine(const std::string& line);
 extern std::vector<std::string> ConsoleLines;
-// Ends the program with an exit code; child processes and temporary folders go first.
+// Ends the program with an exit code; the exit hook runs first, then child processes and temporary folders go.
 [[noreturn]] void ExitProcess(int code);
+// Called by start-up: work ExitProcess runs first, however the program ends (Quit, the window closed, a fatal error),
+// such as keeping or removing the recovery file; run once, then cleared. nullptr: none.
+void SetExitHook(void (*hook)());

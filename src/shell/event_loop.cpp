@@ -5,6 +5,7 @@
 #include "preview/large_view.h"
 #include "preview/preview.h"
 #include "shell/dispatch.h"
+#include "shell/recovery.h"
 #include "toolkit/mouse.h"
 
 bool QuitRequested = false;
@@ -13,7 +14,6 @@ void EventLoop() {
     SetPointerDrawing();
     SetLimits(0, 0, 799, 599);
     SetVisible(false);
-    StartUndoSession();
     do {
         PointerStep();
         if (LastPress.Count > 0) {
@@ -23,5 +23,6 @@ void EventLoop() {
         }
         // Keys typed here wait for the next prompt; only undo and redo are taken out of the queue.
         if (!QuitRequested) ServeUndoKeys();
+        if (!QuitRequested) ServeRecoveryNotice();
     } while (!QuitRequested);
 }

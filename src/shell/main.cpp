@@ -10,6 +10,7 @@
 #include "shell/batch_export.h"
 #include "shell/batch_render.h"
 #include "shell/command_line.h"
+#include "shell/recovery.h"
 #include "shell/start_target.h"
 #include "shell/startup.h"
 #include "version.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     }
     RequestedDisplay.FullScreen = line.FullScreen;
     RequestedDisplay.Scale = line.Scale;
-    PreviewEnabled = true;  // only the real editor renders; tests turn the preview on themselves
+    PreviewEnabled = true;  // only the real editor renders and keeps a recovery file; tests turn them on themselves
+    RecoveryEnabled = true;
     RunVelmora(start);
 }

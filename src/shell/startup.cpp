@@ -7,6 +7,7 @@
 #include "editor/patterns.h"
 #include "editor/texture_params.h"
 #include "editor/texture_view.h"
+#include "editor/undo_command.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/mouse_driver.h"
@@ -15,6 +16,7 @@
 #include "preview/preview.h"
 #include "shell/event_loop.h"
 #include "shell/layouts.h"
+#include "shell/recovery.h"
 #include "toolkit/drawing.h"
 #include "toolkit/mouse.h"
 #include "toolkit/screens.h"
@@ -128,6 +130,10 @@ void RunVelmora(const StartRequest& start) {
         ApplyTexture(start.Texture);
         ShowWholeTexture(1);
     }
+    MarkTextureSaved();
+    StartUndoSession();
+    StartRecovery();
+    OfferRecovery();
     StartPreview();
     EventLoop();
     StopPreview();
