@@ -25,7 +25,7 @@ struct Writer {
     std::thread Thread;
 };
 
-// Made at the first write and never destroyed: it may still be in use while the program exits.
+// Made at the first write, and ended once its thread is joined at exit.
 Writer* Current = nullptr;
 Writer* LeftByFork = nullptr;  // a forked child's copy of its parent's writer, whose thread it does not have
 
@@ -61,6 +61,7 @@ void StopWriter() {
     w->Wake.notify_all();
     w->Thread.join();
     Current = nullptr;
+    delete w;
 }
 
 // Around a fork: the lock is held so that the child's copy is consistent; the child then forgets the writer, whose
