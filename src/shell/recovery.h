@@ -22,6 +22,9 @@ std::string RecoveryHome();
 void StartRecovery();
 // Called by start-up after StartRecovery: offers the newest unsaved texture of an editor that no longer runs.
 void OfferRecovery();
+// Called by StartRecovery: an offer whose question never got its answer in an earlier run of this process (tests)
+// lets go of the folder it offered.
+void LetGoOfUnansweredOffer();
 // Called by the offer before it removes what it recovered: the state written to this editor's own file now; false
 // when it could not be.
 bool KeepRecoveryNow();

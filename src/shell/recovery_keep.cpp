@@ -92,6 +92,7 @@ std::string RecoveryHome() {
 }
 
 void StartRecovery() {
+    LetGoOfUnansweredOffer();
     if (!Session.Folder.empty()) {
         FinishBackgroundWrites();
         ReleaseOwnedFolder(Session.Folder);

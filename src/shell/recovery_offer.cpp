@@ -19,6 +19,9 @@ namespace {
 constexpr time_t MaxAgeSeconds = 30 * 24 * 60 * 60;
 const char* const Question = "Recover unsaved texture? (Y/N)";
 
+// The folder whose question is up; a run of the program that stops there (tests) lets go of it at the next start.
+std::string Offering;
+
 struct LeftBehind {
     std::string Folder;
     time_t Written = 0;
@@ -57,6 +60,12 @@ bool AskRecover() {
 }
 }  // namespace
 
+void LetGoOfUnansweredOffer() {
+    if (Offering.empty()) return;
+    ReleaseOwnedFolder(Offering);
+    Offering.clear();
+}
+
 void OfferRecovery() {
     if (!RecoveryEnabled || RecoveryHome().empty()) return;
     const time_t now = std::time(nullptr);
@@ -72,7 +81,9 @@ void OfferRecovery() {
     // The others wait for a later start.
     for (size_t i = 1; i < unsaved.size(); ++i) ReleaseOwnedFolder(unsaved[i].Folder);
     const LeftBehind& newest = unsaved.front();
+    Offering = newest.Folder;
     const bool recover = AskRecover();
+    Offering.clear();
     SetFieldText("Main", "General", "", 0);
     if (!recover) {
         RemoveOwnedFolder(newest.Folder);

@@ -49,6 +49,8 @@ void OutOfMemory() {
 // Everything a fresh process would hold at entry, so a test can run the program more than once.
 void PlatformStartUp() {
     PrepareProcess();
+    SetStateHook(nullptr);
+    SetExitHook(nullptr);
     ResetGraphics();
     ResetFonts();
     ResetMouseDriver();

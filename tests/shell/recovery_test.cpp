@@ -108,7 +108,10 @@ TEST_F(RecoveryTest, AfterAKillTheNextStartRecoversTextureEntryAndHistory) {
     ASSERT_EQ(Folders().size(), 1u);
 
     Script s;
-    s.Enter().Type("x\r\ry\r").Idle();  // other answers ask again
+    s.Enter();
+    Run(s);  // the question waits for its answer; the run stops like a crash, and the file stays for the next
+    SaveScreen("recovery-question");
+    s.Type("x\r\ry\r").Idle();  // other answers ask again
     Run(s);
     EXPECT_EQ(std::count(Asked.begin(), Asked.end(), Question), 3);
     EXPECT_EQ(FormatTextureFile(CaptureTexture()) + std::to_string(CurrentEntry), ReadFileBytes("expected"));

@@ -9,6 +9,7 @@
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "shell/recovery.h"
 #include "support/harness.h"
 #include "toolkit/drawing.h"
 #include "toolkit/screens.h"
@@ -135,7 +136,8 @@ TEST(StartUpTest, EveryCaptionFitsItsBoxAtSizeOne) {
     const std::vector<std::pair<std::string, std::string>> shown = {
         {"R", "100"},  {"Fil1", "100"}, {"BSca", "999.00"}, {"PLam", "999"}, {"PSiz", "999"},
         {"General", "for the Mandel function (10-256):"},   {"General", "Enter Filename to Save to:"},
-        {"General", "Select Color to Spread to"},           {"General", "Only one Normal allowed!"}};
+        {"General", "Select Color to Spread to"},           {"General", "Only one Normal allowed!"},
+        {"General", "Recover unsaved texture? (Y/N)"},      {"General", RecoveryOffMessage}};
     for (const auto& [name, text] : shown) {
         const Field* f = FindField("Main", name);
         ASSERT_NE(f, nullptr) << name;
