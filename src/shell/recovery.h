@@ -5,6 +5,8 @@
 #pragma once
 #include <string>
 
+#include "editor/history.h"
+
 // Off unless the real program's start-up (or a test) turns it on.
 extern bool RecoveryEnabled;
 
@@ -33,3 +35,5 @@ bool KeepRecoveryNow();
 void ServeRecoveryNotice();
 // Called by tests: this editor's recovery folder, "" while there is none.
 std::string RecoveryFolder();
+// Watches every state handed to the background writer, as it is handed over; the soak sets it.
+extern void (*RecoveryObserver)(const EditState& handed);

@@ -18,6 +18,7 @@
 #include "toolkit/mouse.h"
 
 bool RecoveryEnabled = false;
+void (*RecoveryObserver)(const EditState&) = nullptr;
 
 namespace {
 struct RecoverySession {
@@ -61,6 +62,7 @@ void KeepRecoveryCurrent() {
     Session.State = now;
     Session.Saved = SavedTexture;
     Session.Revision = revision;
+    if (RecoveryObserver) RecoveryObserver(now);
     WriteInBackground(Session.Folder + "/" + RecoveryFileName,
                       [record = std::move(record)] { return FormatRecoveryFile(record); });
 }

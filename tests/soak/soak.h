@@ -12,7 +12,10 @@ struct SoakOptions {
     uint64_t Seed = 1;
     uint64_t Events = 20000;
     int Renders = 2;  // include files handed to POV-Ray at most, in the whole run
+    int Kills = 0;    // editors killed with SIGKILL, each started again on the same files and asked to recover
 };
+// The command that repeats a run with these options.
+std::string RepeatCommand(const SoakOptions& options);
 
 // Thrown by a check that fails; the run stops and reports it with the seed and the last steps.
 struct SoakFailure {
@@ -36,6 +39,8 @@ using WorldSnapshot = std::map<std::string, WorldEntry>;  // by path relative to
 // Makes root hold read-only files and folder, links (to files, folders, FIFOs, dangling, a loop), hard links,
 // FIFOs, a device when the system allows, other users' files (as root) and a leftover temporary file.
 void BuildWorld(const std::string& root);
+// Removes root with everything in it, the read-only folder included.
+void RemoveWorld(const std::string& root);
 WorldSnapshot SnapshotWorld(const std::string& root);
 // The FIFOs of the world, relative to the root.
 std::vector<std::string> WorldFifos();
@@ -43,8 +48,9 @@ std::vector<std::string> WorldFifos();
 extern const std::vector<std::string> WorldNames;
 // Folder answers for "Path".
 extern const std::vector<std::string> WorldFolders;
-// True for a leftover temporary file planted by BuildWorld (its removal is allowed).
-bool IsPlantedLeftover(const std::string& relative);
+// True for a temporary file that a Velmora process no longer running left behind (the planted one, or one of a
+// killed editor): the program may remove it.
+bool IsDeadLeftover(const std::string& relative);
 
 // Follows links from an absolute path the way a write does; "" for a loop or an unreadable link.
 std::string FollowLinks(const std::string& path);
@@ -84,3 +90,19 @@ void ExamineFileName(CommandRecord& record, const std::string& answer);
 std::string JudgeCommand(const CommandRecord& record, std::string& renderThis);
 // Renders an include file with POV-Ray in a tiny scene (its last textures); fails the soak on any error.
 void RenderInclude(const std::string& path, const std::string& workFolder);
+
+// ---- Killed editors. Each runs in a process of its own that logs what a check after its death needs.
+// What the editor after a killed one must find at its start: what the dead one's recovery file holds.
+struct RecoveryExpectation {
+    bool Active = false;
+    bool Ask = false;            // its texture differs from its saved one
+    uint64_t StateHash = 0;      // StateHash of the state it holds
+    size_t Undo = 0, Redo = 0;   // its history
+    std::string Baseline;        // its saved texture, as a texture file
+    std::string DeadPreviewFolder, DeadRecoveryFolder;
+};
+// The texture, entry and highlighted entry as one number, the same in every process.
+uint64_t StateHash();
+// Runs the chain of killed editors in the scratch folder base: each is started on the files the one before left,
+// answers Y, is checked, and is killed at a random moment. Fails the soak on any check.
+void RunKills(struct SoakUser& user, const std::string& base);

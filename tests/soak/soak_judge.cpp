@@ -51,7 +51,7 @@ void ExpectWorld(const CommandRecord& r, const WorldSnapshot& after, const std::
     for (const auto& [path, before] : r.Before) {
         const auto it = after.find(path);
         if (it == after.end()) {
-            if (IsPlantedLeftover(path)) continue;
+            if (IsDeadLeftover(path)) continue;
             SoakFail(r.Caption + ": " + path + " disappeared");
         }
         if (changed.count(path)) continue;

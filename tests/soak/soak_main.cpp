@@ -1,7 +1,8 @@
 // soak_main.cpp — velmora_soak: runs whole sessions of the program with a random hostile user until the events
-// are spent, each session in a fresh scratch folder; any failed check ends the run with the seed and last steps.
+// are spent, each session in a fresh scratch folder, after a chain of editors killed at random moments (--kills);
+// any failed check ends the run with the seed and last steps.
 //
-//   velmora_soak [--seed N|random] [--events N] [--renders N]
+//   velmora_soak [--seed N|random] [--events N] [--renders N] [--kills N]
 #include <unistd.h>
 
 #include <chrono>
@@ -32,16 +33,26 @@ bool ParseOptions(int argc, char** argv, SoakOptions& options) {
             options.Events = std::strtoull(value.c_str(), nullptr, 10);
         else if (flag == "--renders")
             options.Renders = std::atoi(value.c_str());
+        else if (flag == "--kills")
+            options.Kills = std::atoi(value.c_str());
         else
             return false;
     }
     return argc % 2 == 1;
 }
 
-std::string RepeatCommand(const SoakOptions& o) {
-    return "velmora_soak --seed " + std::to_string(o.Seed) + " --events " + std::to_string(o.Events) + " --renders " +
-           std::to_string(o.Renders);
+// One run of the program from start-up to its exit (or to the end of the events) in a fresh scratch folder.
+bool RunSession(SoakUser& user, const std::string& base, int session) {
+    const std::string root = base + "/session" + std::to_string(session);
+    fs::create_directories(root);
+    BuildWorld(root);
+    const bool more = RunEditorSession(user, root);
+    ChangeFolder(base);
+    RemoveWorld(root);
+    return more;
 }
+
+}  // namespace
 
 void RemoveWorld(const std::string& root) {
     std::error_code error;
@@ -49,16 +60,19 @@ void RemoveWorld(const std::string& root) {
     fs::remove_all(root, error);
 }
 
-// One run of the program from start-up to its exit (or to the end of the events).
-bool RunSession(SoakUser& user, const std::string& base, int session) {
-    user.Root = base + "/session" + std::to_string(session);
-    fs::create_directories(user.Root);
-    BuildWorld(user.Root);
+std::string RepeatCommand(const SoakOptions& o) {
+    return "velmora_soak --seed " + std::to_string(o.Seed) + " --events " + std::to_string(o.Events) + " --renders " +
+           std::to_string(o.Renders) + " --kills " + std::to_string(o.Kills);
+}
+
+bool RunEditorSession(SoakUser& user, const std::string& root) {
+    user.Root = root;
     ChangeFolder(user.Root);
     setenv("HOME", user.Root.c_str(), 1);
     for (const std::string& fifo : WorldFifos()) user.Guards.push_back(std::make_unique<FifoGuard>(user.Root + "/" + fifo));
     user.FieldTexts.clear();
     user.Prompting = user.Picking = user.Quitting = false;
+    user.Started = user.RecoveryAsked = false;
     user.Command = CommandRecord{};
 
     ResetHeadless();
@@ -70,9 +84,7 @@ bool RunSession(SoakUser& user, const std::string& base, int session) {
     } catch (const SoakDone&) {
         done = true;
     }
-    ChangeFolder(base);
     user.Guards.clear();
-    RemoveWorld(user.Root);
     if (done) return false;
     if (!result.Exited || result.ExitCode != 0)
         SoakFail(result.Stopped ? "the run stopped: " + result.StopReason
@@ -80,12 +92,20 @@ bool RunSession(SoakUser& user, const std::string& base, int session) {
     return true;
 }
 
-}  // namespace
+void ReportFailure(const SoakUser& user, int session, const std::string& what) {
+    std::cerr << "velmora_soak: FAILED at event " << user.Events << " (seed " << user.Options.Seed << ", session "
+              << session << "): " << what << "\nThe last steps:\n";
+    for (const std::string& line : user.Log) std::cerr << "  " << line << "\n";
+    SoakOptions repeat = user.Options;
+    repeat.Events = user.Events;
+    std::cerr << "Repeat with: " << RepeatCommand(repeat) << "\n";
+    if (user.Options.Kills > 0) std::cerr << "(the moments of the kills are chosen in real time, so they differ)\n";
+}
 
 int main(int argc, char** argv) {
     SoakUser user;
     if (!ParseOptions(argc, argv, user.Options)) {
-        std::cerr << "usage: velmora_soak [--seed N|random] [--events N] [--renders N]\n";
+        std::cerr << "usage: velmora_soak [--seed N|random] [--events N] [--renders N] [--kills N]\n";
         return 2;
     }
     // The seed comes first, so that even a run that never ends can be repeated.
@@ -102,16 +122,12 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     int sessions = 0;
     try {
+        if (user.Options.Kills > 0) RunKills(user, base);
         while (RunSession(user, base, sessions)) ++sessions;
     } catch (const SoakFailure& failure) {
         ChangeFolder(base);
         user.Guards.clear();
-        std::cerr << "velmora_soak: FAILED at event " << user.Events << " (seed " << user.Options.Seed
-                  << ", session " << sessions << "): " << failure.What << "\nThe last steps:\n";
-        for (const std::string& line : user.Log) std::cerr << "  " << line << "\n";
-        SoakOptions repeat = user.Options;
-        repeat.Events = user.Events;
-        std::cerr << "Repeat with: " << RepeatCommand(repeat) << "\n";
+        ReportFailure(user, sessions, failure.What);
         std::cerr << "The scratch folder is kept: " << base << "\n";
         return 1;
     }

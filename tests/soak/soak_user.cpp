@@ -8,6 +8,7 @@
 #include "output/texture_file.h"
 #include "platform/files.h"
 #include "platform/mouse_driver.h"
+#include "preview/preview.h"
 #include "toolkit/input.h"
 #include "toolkit/screens.h"
 
@@ -16,6 +17,8 @@ namespace fs = std::filesystem;
 SoakUser* User = nullptr;
 
 namespace {
+
+const char* const RecoveryQuestion = "Recover unsaved texture? (Y/N)";
 
 int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(User->Random); }
 bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(User->Random) < p; }
@@ -97,6 +100,8 @@ std::vector<int> AnswerKeys() {
         text = Pick(std::vector<std::string>{"10", "256", "5", "300", "", "ABC", "010", "99", "1000", "128"});
     else if (p == "New folder:")
         text = FolderAnswer();
+    else if (p == RecoveryQuestion)
+        text = Pick(std::vector<std::string>{"Y", "Y", "Y", "y", "", "X"});  // the others ask again
     else
         text = ValueAnswer();
     return Roughen(Keys(text));
@@ -185,7 +190,7 @@ HeadlessPoint OffScreen() {
 HeadlessPoint DeadSpot() {
     for (;;) {
         const HeadlessPoint p{Uniform(0, 799), Uniform(0, 599)};
-        if (ButtonAt("Main", p.X, p.Y)) continue;
+        if (ButtonAt("Main", p.X, p.Y) || ThumbnailAt(p.X, p.Y) >= 0) continue;
         if (p.X >= 100 && p.X <= 407 && p.Y >= 49 && p.Y <= 124) continue;
         if (p.X >= 444 && p.X <= 552 && p.Y >= 49 && p.Y <= 131) continue;
         return p;
@@ -227,21 +232,31 @@ void FinishCommand() {
     if (r.Caption.empty()) return;
     std::string render;
     const std::string outcome = JudgeCommand(r, render);
-    ++User->Judged[r.Caption + ": " + outcome];
+    Count(r.Caption + ": " + outcome);
+    // What a file took or gave is saved work; the recovery offers only what differs from it.
+    if (outcome.rfind("written", 0) == 0 || outcome == "loaded" || outcome == "include: loaded")
+        User->Baseline = CaptureTexture();
     if (!render.empty() && User->RendersLeft > 0) {
         --User->RendersLeft;
-        ++User->Judged["rendered by POV-Ray"];
+        Count("rendered by POV-Ray");
         RenderInclude(render, User->Root + ".render");
     }
     r = CommandRecord{};
     InjectedFileFaults = FileFaults{};
+    LogWorld();
 }
 
 void AtEventLoop() {
     for (const auto& guard : User->Guards)
         if (guard->Opened()) SoakFail("a FIFO was opened for reading");
+    if (!User->Started) {
+        User->Started = true;
+        CheckRecoveredStart();
+    }
     FinishCommand();
     CheckEditorState(User->FieldTexts);
+    if (!SameTexture(SavedTexture, User->Baseline))
+        SoakFail("the editor's saved texture is not the one the files last took or gave");
     const std::string folder = CurrentFolder();
     if (folder != User->Root && folder.rfind(User->Root + "/", 0) != 0) SoakFail("the program left its folder: " + folder);
 }
@@ -266,6 +281,9 @@ HeadlessStep EventLoopStep() {
         Note("right presses at " + Where(step.MoveTo));
         return step;
     }
+    // The live preview's pictures open another screen; this user stays on "Main".
+    for (HeadlessPoint& p : step.Presses)
+        if (ThumbnailAt(std::clamp(p.X, 0, 799), std::clamp(p.Y, 0, 599)) >= 0) p = DeadSpot();
     std::string where;
     for (const HeadlessPoint& p : step.Presses) where += " " + Where(p);
     Note("press" + where);
@@ -330,8 +348,10 @@ void KeyStep() {
     if (r.Caption.empty()) return;
     r.Prompts.push_back({User->PromptText, answer});
     if ((User->PromptText == "Enter Filename to Save to:" || User->PromptText == "Enter Filename to Load:") &&
-        !r.Examined)
+        !r.Examined) {
         ExamineFileName(r, answer);
+        if (r.Caption != "Load" && !r.NoName && r.WriteCanSucceed) LogLine("T " + r.Caption + " " + r.Target);
+    }
 }
 
 }  // namespace
@@ -354,6 +374,10 @@ void ObserveFieldText(const std::string& screen, const std::string& field, const
 
 void ObservePrompt(const std::string& screen, const std::string& field, const std::string& prompt, int16_t maxLength) {
     if (User->Prompting) SoakFail("a prompt began inside the prompt \"" + User->PromptText + "\"");
+    if (prompt == RecoveryQuestion) {
+        if (User->Started) SoakFail("asked to recover after the start");
+        User->RecoveryAsked = true;
+    }
     User->Prompting = true;
     User->PromptScreen = screen, User->PromptField = field, User->PromptText = prompt;
     User->PromptMax = maxLength;
@@ -366,14 +390,16 @@ void RefillScript(HeadlessStep::Kind wanted) {
     if (++User->Events > User->Options.Events) throw SoakDone{};
     if (wanted == HeadlessStep::Key) {
         KeyStep();
-        return;
+    } else {
+        if (User->Prompting) SoakFail("the program waits for the pointer in the middle of a prompt");
+        if (User->Picking) {
+            Headless.Script.push_back(PickStep());
+        } else {
+            if (User->Quitting) SoakFail("the event loop runs on after Quit");
+            AtEventLoop();
+            Headless.Script.push_back(EventLoopStep());
+        }
     }
-    if (User->Prompting) SoakFail("the program waits for the pointer in the middle of a prompt");
-    if (User->Picking) {
-        Headless.Script.push_back(PickStep());
-        return;
-    }
-    if (User->Quitting) SoakFail("the event loop runs on after Quit");
-    AtEventLoop();
-    Headless.Script.push_back(EventLoopStep());
+    // Every state the editor rests in, for the check after a kill.
+    if (User->Started) LogState(false);
 }

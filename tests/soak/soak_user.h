@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/texture_snapshot.h"
 #include "platform/headless/headless.h"
 #include "soak/soak.h"
 #include "support/fifo_guard.h"
@@ -34,6 +35,14 @@ struct SoakUser {
     int RendersLeft = 0;
     std::map<std::string, int> Judged;  // "Gen written", "Load refused" ... -> count
     std::deque<std::string> Log;        // the latest steps, for a failure report
+    TextureSnapshot Baseline;           // what a file last took or gave, as the judge saw it
+    // A killed editor's session: its log for the check after its death (-1: not one), and what it must find at its
+    // own start, after the editor before it was killed.
+    int KillLog = -1;
+    RecoveryExpectation Expect;
+    bool RecoveryAsked = false;
+    bool Started = false;        // the first wait of the event loop has come
+    bool ExitWhenReady = false;  // the last of the chain ends once its start is checked
 };
 extern SoakUser* User;
 
@@ -43,3 +52,20 @@ void RefillScript(HeadlessStep::Kind wanted);
 void ObserveFieldText(const std::string& screen, const std::string& field, const std::string& text, int16_t hold);
 void ObservePrompt(const std::string& screen, const std::string& field, const std::string& prompt, int16_t maxLength);
 void Note(const std::string& line);
+
+// One run of the program in root (whose world exists) with the user; false when the events ran out.
+bool RunEditorSession(SoakUser& user, const std::string& root);
+// The failure report: seed, event, session, the last steps and the command that repeats the run.
+void ReportFailure(const SoakUser& user, int session, const std::string& what);
+
+// ---- A killed editor's log (soak_kills.cpp); nothing is written unless the session is one.
+void LogLine(const std::string& line);
+// One more of an outcome for the summary; a killed editor's go to its log, for the run that started it.
+void Count(const std::string& what);
+// The state as the editor has it now, at rest or as it is handed to its recovery writer, with the saved texture
+// it is told against (logged again whenever that changes).
+void LogState(bool fromHandOff);
+// The whole scratch folder as it is now, after a command was judged.
+void LogWorld();
+// At the first wait of a killed editor's successor: what it was asked and shows against what the dead one left.
+void CheckRecoveredStart();

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -95,7 +97,17 @@ void BuildWorld(const std::string& root) {
     Put(r + leftoverName, "left behind by a crash");
 }
 
-bool IsPlantedLeftover(const std::string& relative) { return relative == leftoverName; }
+bool IsDeadLeftover(const std::string& relative) {
+    if (relative == leftoverName) return true;
+    // ".NAME.<pid>.<n>.tmp" of a process that no longer runs.
+    const std::string name = fs::path(relative).filename();
+    if (name.size() < 8 || name[0] != '.' || name.compare(name.size() - 4, 4, ".tmp") != 0) return false;
+    const size_t counter = name.rfind('.', name.size() - 5), process = counter == 0 ? std::string::npos : name.rfind('.', counter - 1);
+    if (process == std::string::npos || process == 0) return false;
+    const std::string pid = name.substr(process + 1, counter - process - 1);
+    if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos) return false;
+    return kill(std::stoi(pid), 0) != 0 && errno == ESRCH;
+}
 
 std::vector<std::string> WorldFifos() { return {"FIFO.INC", "FIFO.VTX"}; }
 
