@@ -181,7 +181,7 @@ RecoveryExpectation CheckRecoveryFile(const KillLog& log, int64_t killedAt) {
 }
 
 bool IsLeftoverOf(const std::string& relative, pid_t pid) {
-    const std::string name = fs::path(relative).filename(), mark = "." + std::to_string(pid) + ".";
+    const std::string name = fs::path(relative).filename(), mark = std::string(".") + std::to_string(pid) + '.';
     const size_t at = name.rfind(mark);
     if (name.empty() || name[0] != '.' || at == std::string::npos || at == 0) return false;
     const std::string rest = name.substr(at + mark.size());

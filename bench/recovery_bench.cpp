@@ -1,0 +1,158 @@
+// The recovery file's costs, each printed as measured in this one run:
+// - the pointer loop's pass rate (2 ms waits, as in the window) while the texture changes ten times a second with a
+//   full history (1000 steps to undo, 1000 to redo), against the same loop without recovery (goal ≥ 98 %);
+// - the time one change costs the pointer loop's thread to hand that state over (goal ≤ 1 ms);
+// - the background writer's time for the whole file, synced to disk, and its size.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "editor/history.h"
+#include "editor/texture_params.h"
+#include "output/recovery_file.h"
+#include "platform/background_write.h"
+#include "platform/graphics.h"
+#include "platform/headless/headless.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "shell/recovery.h"
+#include "shell/startup.h"
+#include "toolkit/mouse.h"
+#include "toolkit/screens.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// A state folder of its own for the run, removed at its end.
+struct StateFolder {
+    std::string Path;
+    StateFolder() {
+        char pattern[] = "/tmp/velmora-bench-XXXXXX";
+        Path = mkdtemp(pattern);
+        setenv("XDG_STATE_HOME", Path.c_str(), 1);
+    }
+    ~StateFolder() {
+        RecoveryEnabled = false;
+        StartRecovery();
+        std::filesystem::remove_all(Path);
+    }
+};
+
+// The editor's state as after a long session: a thousand steps to undo and a thousand undone.
+void FillHistory() {
+    std::vector<HistoryStep> steps(MaxHistorySteps);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i].Before = steps[i].After = CaptureEditState();
+        steps[i].Before.Texture.Params.Diff = 0.001 * static_cast<double>(i);
+        steps[i].After.Texture.Params.Diff = 0.001 * static_cast<double>(i + 1);
+    }
+    RestoreHistory(steps, steps);
+}
+
+void StartPlatform() {
+    ResetHeadless();
+    ResetGraphics();
+    ResetFonts();
+    InitScreens();
+    LoadFonts();
+    TextureParams = TextureParams_t{};
+    NewTexture();
+}
+
+// Passes of the pointer loop in a fixed time, each waiting 2 ms in real time; a change every 100 ms.
+double PassesPerSecond() {
+    const auto length = std::chrono::milliseconds(1000);
+    HeadlessStep pass;
+    pass.StepKind = HeadlessStep::Mouse;
+    pass.Before = [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
+    Headless.Script.assign(2000, pass);
+    long passes = 0;
+    double rate = 0;
+    RunHeadless([&] {
+        SetPointerDrawing();
+        const auto start = Clock::now();
+        auto changed = start;
+        while (Clock::now() - start < length) {
+            PointerStep();
+            ++passes;
+            if (Clock::now() - changed >= std::chrono::milliseconds(100)) {
+                changed = Clock::now();
+                TextureParams.Diff = TextureParams.Diff > 0.5 ? 0.4 : 0.6;
+            }
+        }
+        rate = passes / Seconds(Clock::now() - start);
+    });
+    FinishBackgroundWrites();
+    return rate;
+}
+
+void BM_PointerLoopKeepingRecovery(benchmark::State& state) {
+    StartPlatform();
+    const StateFolder folder;
+    FillHistory();
+    for (auto _ : state) {
+        double off = 0, on = 0;
+        for (int round = 0; round < 4; ++round) {
+            RecoveryEnabled = false;
+            StartRecovery();
+            off += PassesPerSecond();
+            RecoveryEnabled = true;
+            StartRecovery();
+            on += PassesPerSecond();
+        }
+        state.counters["without_passes_per_s"] = off / 4;
+        state.counters["with_passes_per_s"] = on / 4;
+        state.counters["kept"] = on / off;
+    }
+}
+
+// What the pointer loop's thread spends on one change: the state hook noticing it and handing it over.
+void BM_HandOverAChangeWithAFullHistory(benchmark::State& state) {
+    StartPlatform();
+    const StateFolder folder;
+    FillHistory();
+    RecoveryEnabled = true;
+    StartRecovery();
+    for (auto _ : state) {
+        TextureParams.Diff = TextureParams.Diff > 0.5 ? 0.4 : 0.6;
+        RunIdleHook();
+        state.PauseTiming();
+        FinishBackgroundWrites();
+        state.ResumeTiming();
+    }
+}
+
+// The background writer's share: formatting the record and writing it whole, synced.
+void BM_WriteTheWholeFile(benchmark::State& state) {
+    StartPlatform();
+    const StateFolder folder;
+    FillHistory();
+    RecoveryEnabled = true;
+    StartRecovery();
+    RecoveryRecord record;
+    record.Current = CaptureEditState();
+    CopyHistory(record.Undo, record.Redo);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        WriteInBackground(RecoveryFolder() + "/" + RecoveryFileName, [&] {
+            std::string text = FormatRecoveryFile(record);
+            bytes = text.size();
+            return text;
+        });
+        FinishBackgroundWrites();
+    }
+    state.counters["file_kib"] = static_cast<double>(bytes) / 1024;
+}
+}  // namespace
+
+BENCHMARK(BM_PointerLoopKeepingRecovery)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_HandOverAChangeWithAFullHistory)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteTheWholeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_MAIN();
