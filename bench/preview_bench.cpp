@@ -24,6 +24,8 @@
 #include "toolkit/mouse.h"
 #include "toolkit/screens.h"
 
+#include "pointer_pace.h"
+
 namespace {
 using Clock = std::chrono::steady_clock;
 
@@ -32,16 +34,6 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-void StartPlatform() {
-    ResetHeadless();
-    ResetGraphics();
-    ResetFonts();
-    InitScreens();
-    LoadFonts();
-    TextureParams = TextureParams_t{};
-    NewTexture();
 }
 
 // The time POV-Ray takes to write the image of an empty 16×16 scene, started and watched the preview's way.
@@ -100,31 +92,15 @@ void BM_ChangeToThumbnailsVsEmptyScene(benchmark::State& state) {
     state.counters["ratio"] = Median(preview) / Median(empty);
 }
 
-// Passes of the pointer loop in a fixed time; each pass waits 2 ms in real time, as the window's loop does.
+// The pointer loop's pass rate, idle or with renders back to back: the next change as soon as the last one is drawn.
 double PassesPerSecond(bool rendering) {
-    const auto length = std::chrono::milliseconds(1000);
-    HeadlessStep pass;
-    pass.StepKind = HeadlessStep::Mouse;
-    pass.Before = [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
-    Headless.Script.assign(2000, pass);
-    long passes = 0;
-    double rate = 0;
-    RunHeadless([&] {
-        SetPointerDrawing();
-        const auto start = Clock::now();
-        uint32_t shown = Preview.RendersShown;
-        while (Clock::now() - start < length) {
-            PointerStep();
-            ++passes;
-            // Renders back to back: the next change as soon as the last one is drawn.
-            if (rendering && Preview.RendersShown != shown) {
-                shown = Preview.RendersShown;
-                TextureParams.Diff = TextureParams.Diff > 0.5 ? 0.4 : 0.6;
-            }
+    uint32_t shown = Preview.RendersShown;
+    return PointerPassesPerSecond([&] {
+        if (rendering && Preview.RendersShown != shown) {
+            shown = Preview.RendersShown;
+            TextureParams.Diff = TextureParams.Diff > 0.5 ? 0.4 : 0.6;
         }
-        rate = passes / Seconds(Clock::now() - start);
     });
-    return rate;
 }
 
 // Idle and rendering phases alternate, so a change in the machine's other load touches both alike.

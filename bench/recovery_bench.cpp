@@ -16,19 +16,13 @@
 #include "editor/texture_params.h"
 #include "output/recovery_file.h"
 #include "platform/background_write.h"
-#include "platform/graphics.h"
-#include "platform/headless/headless.h"
 #include "platform/system.h"
-#include "platform/text.h"
 #include "shell/recovery.h"
-#include "shell/startup.h"
-#include "toolkit/mouse.h"
-#include "toolkit/screens.h"
+
+#include "pointer_pace.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // A state folder of its own for the run, removed at its end.
 struct StateFolder {
@@ -56,38 +50,13 @@ void FillHistory() {
     RestoreHistory(steps, steps);
 }
 
-void StartPlatform() {
-    ResetHeadless();
-    ResetGraphics();
-    ResetFonts();
-    InitScreens();
-    LoadFonts();
-    TextureParams = TextureParams_t{};
-    NewTexture();
-}
-
-// Passes of the pointer loop in a fixed time, each waiting 2 ms in real time; a change every 100 ms.
+// The pass rate while the texture changes every 100 ms, once the writer has caught up.
 double PassesPerSecond() {
-    const auto length = std::chrono::milliseconds(1000);
-    HeadlessStep pass;
-    pass.StepKind = HeadlessStep::Mouse;
-    pass.Before = [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
-    Headless.Script.assign(2000, pass);
-    long passes = 0;
-    double rate = 0;
-    RunHeadless([&] {
-        SetPointerDrawing();
-        const auto start = Clock::now();
-        auto changed = start;
-        while (Clock::now() - start < length) {
-            PointerStep();
-            ++passes;
-            if (Clock::now() - changed >= std::chrono::milliseconds(100)) {
-                changed = Clock::now();
-                TextureParams.Diff = TextureParams.Diff > 0.5 ? 0.4 : 0.6;
-            }
-        }
-        rate = passes / Seconds(Clock::now() - start);
+    auto changed = Clock::now();
+    const double rate = PointerPassesPerSecond([&] {
+        if (Clock::now() - changed < std::chrono::milliseconds(100)) return;
+        changed = Clock::now();
+        TextureParams.Diff = TextureParams.Diff > 0.5 ? 0.4 : 0.6;
     });
     FinishBackgroundWrites();
     return rate;

@@ -24,6 +24,14 @@ std::vector<std::string> Names(const std::string& folder) {
     return names;
 }
 
+// A texture to export and a library, hard-linked into another folder or alone there.
+void PrepareLibrary(bool hardLinked) {
+    WriteText("stone.vtx", ReadFileBytes(VELMORA_SOURCE_DIR "/fuzz/corpus/checker.vtx"));
+    WriteText("LIB.INC", "// the library\r\n");
+    fs::create_directory("shelf");
+    if (hardLinked) ASSERT_EQ(link("LIB.INC", "shelf/SAME.INC"), 0);
+}
+
 // Starts every writer before waiting for any; a hard-linked library is written through its name in another folder
 // by every other writer.
 std::vector<ProgramRun> WriteAtOnce(bool append, bool hardLinked) {
@@ -43,10 +51,7 @@ TEST(ParallelWriters, EveryAppendThatSucceededIsInTheLibrary) {
     for (bool hardLinked : {false, true}) {
         SCOPED_TRACE(hardLinked ? "hard-linked" : "one name");
         TempFolder folder;
-        WriteText("stone.vtx", ReadFileBytes(VELMORA_SOURCE_DIR "/fuzz/corpus/checker.vtx"));
-        WriteText("LIB.INC", "// the library\r\n");
-        fs::create_directory("shelf");
-        if (hardLinked) ASSERT_EQ(link("LIB.INC", "shelf/SAME.INC"), 0);
+        PrepareLibrary(hardLinked);
 
         const std::vector<ProgramRun> runs = WriteAtOnce(true, hardLinked);
         for (const ProgramRun& run : runs) {
@@ -71,10 +76,7 @@ TEST(ParallelWriters, ReplacingWritersLeaveOneWritersWholeFile) {
     for (bool hardLinked : {false, true}) {
         SCOPED_TRACE(hardLinked ? "hard-linked" : "one name");
         TempFolder folder;
-        WriteText("stone.vtx", ReadFileBytes(VELMORA_SOURCE_DIR "/fuzz/corpus/checker.vtx"));
-        WriteText("LIB.INC", "// the library\r\n");
-        fs::create_directory("shelf");
-        if (hardLinked) ASSERT_EQ(link("LIB.INC", "shelf/SAME.INC"), 0);
+        PrepareLibrary(hardLinked);
         // The bytes each writer would leave alone differ only in the declared name.
         const ProgramRun alone = RunProgram({"--export", "stone.vtx", "--name", "T0"});
         ASSERT_EQ(alone.ExitCode, 0) << alone.Err;

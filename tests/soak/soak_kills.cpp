@@ -163,15 +163,18 @@ RecoveryExpectation CheckRecoveryFile(const KillLog& log, int64_t killedAt) {
     size_t first = 0;
     for (size_t i = 0; i < log.States.size(); ++i)
         if (log.States[i].Time <= killedAt - std::chrono::nanoseconds(RecoveryDelay).count()) first = i;
+    // One state may stand in the log with two saved textures (a Save changes only the latter).
     const LoggedState* held = nullptr;
-    for (size_t i = first; i < log.States.size(); ++i) {
+    bool sameState = false;
+    for (size_t i = first; i < log.States.size() && !held; ++i) {
         const LoggedState& s = log.States[i];
-        if (s.Hash == hash && s.Undo == record.Undo.size() && s.Redo == record.Redo.size()) held = &s;
+        if (s.Hash != hash || s.Undo != record.Undo.size() || s.Redo != record.Redo.size()) continue;
+        sameState = true;
+        TextureSnapshot baseline;
+        if (ParseTextureFile(s.Baseline, baseline) && SameTexture(baseline, record.Saved)) held = &s;
     }
-    if (!held) SoakFail("the killed editor's recovery file holds none of the states of its last half second");
-    TextureSnapshot baseline;
-    if (!ParseTextureFile(held->Baseline, baseline) || !SameTexture(baseline, record.Saved))
-        SoakFail("the killed editor's recovery file holds another saved texture than the files last took or gave");
+    if (!sameState) SoakFail("the killed editor's recovery file holds none of the states of its last half second");
+    if (!held) SoakFail("the killed editor's recovery file holds another saved texture than the files last took or gave");
     e.Ask = !SameTexture(record.Current.Texture, record.Saved);
     e.StateHash = hash;
     e.Undo = record.Undo.size();
@@ -191,7 +194,7 @@ bool IsLeftoverOf(const std::string& relative, pid_t pid) {
 
 // A file the dead editor was writing holds its old bytes or the whole new ones.
 bool WholeWrite(const std::string& caption, const std::string& oldLine, const WorldEntry& now) {
-    if (!oldLine.empty() && EntryLine("", now).substr(1) == oldLine.substr(oldLine.find('\t'))) return true;
+    if (!oldLine.empty() && EntryLine("", now) == oldLine.substr(oldLine.find('\t'))) return true;
     if (caption == "Save") {
         TextureSnapshot read;
         return ParseTextureFile(now.Bytes, read);
