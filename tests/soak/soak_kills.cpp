@@ -38,6 +38,8 @@ constexpr auto RecoveryDelay = std::chrono::milliseconds(500);
 // than RecoveryDelay, which its file must then hold.
 constexpr int MinKillDelayMs = 300, MaxKillDelayMs = 3000;
 constexpr auto ReadyLimit = std::chrono::seconds(120);
+// Longer than any process killed with its editor takes to go, on a machine however busy.
+constexpr auto SurvivorLimit = std::chrono::seconds(10);
 
 uint64_t Hash(const std::string& text) {
     uint64_t hash = 14695981039346656037ull;
@@ -245,21 +247,13 @@ void CheckWorldAfterKill(const std::string& root, const KillLog& log, pid_t dead
     }
 }
 
-// True when the process has SIGKILL pending: it runs no more of its own code and goes as soon as it is scheduled.
-bool Doomed(const std::string& pid) {
-    std::ifstream status("/proc/" + pid + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("ShdPnd:", 0) == 0 || line.rfind("SigPnd:", 0) == 0)
-            if (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGKILL - 1))) return true;
-    return false;
-}
-
 // Processes left without their parent come to this one (a subreaper). Once an editor is killed, every process it
-// started must be ending (killed with it) and is waited for; one that is not outlived its editor.
+// started must end with it: killed with it, or (forked but not yet running its program) ending by itself at once.
+// One still there after a generous while outlived its editor.
 void AwaitNoSurvivors(pid_t next) {
     const auto start = Clock::now();
-    for (bool left = true; left;) {
-        left = false;
+    for (;;) {
+        std::string left;
         for (const auto& entry : fs::directory_iterator("/proc")) {
             const std::string name = entry.path().filename();
             if (name.find_first_not_of("0123456789") != std::string::npos) continue;
@@ -274,17 +268,19 @@ void AwaitNoSurvivors(pid_t next) {
             rest >> state >> parent;
             const pid_t pid = std::stoi(name);
             if (parent != getpid() || pid == next) continue;
-            if (state == 'Z') {
+            if (state == 'Z')
                 waitpid(pid, nullptr, 0);
-            } else if (Doomed(name) && Clock::now() - start < ReadyLimit) {
-                left = true;
-            } else {
-                kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
-                SoakFail("process " + line.substr(0, close + 1) + " outlived the editor that was killed");
-            }
+            else
+                left = line.substr(0, close + 1);
         }
-        if (left) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (left.empty()) return;
+        if (Clock::now() - start > SurvivorLimit) {
+            const pid_t pid = std::stoi(left);
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            SoakFail("process " + left + " outlived the editor that was killed");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 

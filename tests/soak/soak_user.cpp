@@ -186,11 +186,22 @@ HeadlessPoint OffScreen() {
                        : HeadlessPoint{Chance(0.5) ? Uniform(-400, -1) : Uniform(800, 1200), Uniform(-300, 900)};
 }
 
+// The live preview's pictures open another screen, where this user never goes; they are there once the preview
+// starts, which may be after a press made now lands.
+bool OnThumbnail(const HeadlessPoint& p) {
+    if (!PreviewEnabled) return false;
+    const int x = std::clamp(p.X, 0, 799), y = std::clamp(p.Y, 0, 599);
+    for (int left : ThumbnailX)
+        if (x >= left - 1 && x <= left + ThumbnailSize && y >= ThumbnailY - 1 && y <= ThumbnailY + ThumbnailSize)
+            return true;
+    return false;
+}
+
 // A point on no button and outside the colour-map zones: presses made while the program is busy land there.
 HeadlessPoint DeadSpot() {
     for (;;) {
         const HeadlessPoint p{Uniform(0, 799), Uniform(0, 599)};
-        if (ButtonAt("Main", p.X, p.Y) || ThumbnailAt(p.X, p.Y) >= 0) continue;
+        if (ButtonAt("Main", p.X, p.Y) || OnThumbnail(p)) continue;
         if (p.X >= 100 && p.X <= 407 && p.Y >= 49 && p.Y <= 124) continue;
         if (p.X >= 444 && p.X <= 552 && p.Y >= 49 && p.Y <= 131) continue;
         return p;
@@ -281,9 +292,8 @@ HeadlessStep EventLoopStep() {
         Note("right presses at " + Where(step.MoveTo));
         return step;
     }
-    // The live preview's pictures open another screen; this user stays on "Main".
     for (HeadlessPoint& p : step.Presses)
-        if (ThumbnailAt(std::clamp(p.X, 0, 799), std::clamp(p.Y, 0, 599)) >= 0) p = DeadSpot();
+        if (OnThumbnail(p)) p = DeadSpot();
     std::string where;
     for (const HeadlessPoint& p : step.Presses) where += " " + Where(p);
     Note("press" + where);
