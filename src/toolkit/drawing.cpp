@@ -70,6 +70,22 @@ int16_t FitTextSize(int lineCount, int x1, int y1, int x2, int y2, int font, con
     return size > 1 ? static_cast<int16_t>(size - 1) : int16_t{1};
 }
 
+std::string FitTextWidth(const std::string& text, int width) {
+    if (TextWidth(text) <= width) return text;
+    std::string cut = text;
+    while (!cut.empty() && TextWidth(cut + "...") > width) cut.pop_back();
+    return cut + "...";
+}
+
+std::string FitTextTail(const std::string& text, int width) {
+    if (TextWidth(text) <= width) return text;
+    for (size_t cut = 1; cut < text.size(); ++cut) {
+        const std::string tail = "..." + text.substr(cut);
+        if (TextWidth(tail) <= width) return tail;
+    }
+    return "...";
+}
+
 void DrawButton(int x1, int y1, int x2, int y2, int light, int face, int dark, int textColor, int font,
                 const std::string& caption) {
     const int16_t size = FitTextSize(1, x1, y1, x2, y2, font, caption);
