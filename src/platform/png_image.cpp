@@ -24,7 +24,8 @@ void TakeBytes(png_structp png, png_bytep data, png_size_t length) {
     source.At += length;
 }
 
-// libpng reports through longjmp; warnings stay quiet.
+// libpng reports an error through longjmp to the caller, which answers it; nothing is printed.
+void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void QuietWarning(png_structp, png_const_charp) {}
 
 void CollectText(png_structp png, png_infop info, const std::string& keyword, std::string& text) {
@@ -40,7 +41,7 @@ bool EncodePng(int width, int height, const std::vector<uint8_t>& rgb, std::stri
     if (width < 1 || height < 1 || rgb.size() != static_cast<size_t>(width) * height * 3) return false;
     if (keyword.size() > 79) return false;
     std::string bytes;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, QuietWarning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
@@ -72,7 +73,7 @@ bool DecodePng(const std::string& bytes, const std::string& keyword, DecodedPng&
     ByteSource source{&bytes};
     DecodedPng decoded;
     std::vector<png_bytep> rows;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, QuietWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
