@@ -144,10 +144,8 @@ bool ServeClick(int x, int y) {
 // Everything but drawing: the listing read on, its first page shown once it is complete, renders polled.
 void AdvanceGallery(int listingBudgetMs) {
     GalleryListing& l = Shown().Listing;
-    if (!l.Done) {
-        ContinueListing(l, listingBudgetMs);
-        if (l.Done) Select(Shown().Selected);
-    }
+    if (!l.Done) ContinueListing(l, listingBudgetMs);
+    if (l.Done) ShowSelectedPage();
     AdvanceGalleryRenders(Gallery.Page);
     BackgroundWorkPending = BackgroundWorkPending || !l.Done;
     UpdateTexts();
