@@ -10,6 +10,7 @@
 #include "editor/color_map.h"
 #include "editor/history.h"
 #include "editor/undo_command.h"
+#include "output/declaration_writer.h"
 #include "platform/machine.h"
 #include "platform/system.h"
 #include "preview/gallery_cache.h"
@@ -354,6 +355,104 @@ TEST_F(GalleryTest, ATenThousandFileFolderRendersOnlyThePageShown) {
     EXPECT_EQ(Gallery.Sources[FolderSource].Listing.Entries.size(), 10000u);
     EXPECT_EQ(first, 10000 - 20);
     EXPECT_EQ(Runs().size(), 40u) << "the first page and the last";
+}
+
+// Without a renderer the gallery still lists and opens; the pictures say why they are missing.
+TEST_F(GalleryTest, WithoutARendererEveryPictureSaysWhy) {
+    MakeTextures(3);
+    RendererPath = "/nonexistent/povray";
+    std::vector<std::string> reasons;
+    std::string progress;
+    Script s;
+    OpenGallery(s.Enter().WaitForPreview()).Do(SettleGallery).Idle().Do([&] {
+        for (const GalleryCell& c : Gallery.Page.Cells) reasons.push_back(c.Reason);
+        progress = Gallery.DrawnProgress;
+    });
+    s.Key(0).Key(79).Key(13).Idle();
+    const HeadlessResult r = RunVelmora(s);
+    ASSERT_TRUE(r.Stopped) << r.StopReason;
+    EXPECT_EQ(reasons, (std::vector<std::string>{"Unrendered", "Unrendered", "Unrendered"}));
+    EXPECT_EQ(progress, "POV-Ray not found");
+    EXPECT_DOUBLE_EQ(TextureParams.Diff, 0.22);
+}
+
+// Long names, a long folder and a long source line are cut to their boxes; names are drawn in black, which nothing
+// else of a cell uses while its picture is a placeholder.
+TEST_F(GalleryTest, TextStaysInsideItsBoxes) {
+    RendererPath = "/nonexistent/povray";
+    const std::string deep = "a-folder-with-a-long-name/" + std::string(60, 'W') + "/textures";
+    std::filesystem::create_directories(deep);
+    ChangeFolder(deep);
+    SetDefaultTexture();
+    WriteText(std::string(40, 'W') + ".VTX", FormatTextureFile(CaptureTexture()));
+    WriteText("gjpqy.vtx", FormatTextureFile(CaptureTexture()));
+    std::string library;
+    WriteTextureDeclaration(library, std::string(40, 'M'));
+    WriteText(std::string(60, 'm') + ".Inc", library);
+    std::vector<std::string> outside;
+    Script s;
+    OpenGallery(s.Enter().WaitForPreview()).Do(SettleGallery).Idle().Key(0).Key(79).Idle().Do([&] {
+        SaveScreen("gallery-long-names");
+        for (int y = 0; y < ScreenHeight; ++y)
+            for (int x = 0; x < ScreenWidth; ++x) {
+                const int cell = CellAt(x, y);
+                if (Pixels[y][x] == 0 && cell >= 0) {
+                    const int nameTop = CellY(cell) + PictureDY + GalleryPictureSize + 1;
+                    if (x < CellX(cell) + 3 || x > CellX(cell) + CellWidth - 4 || y < nameTop ||
+                        y > CellY(cell) + CellHeight - 4)
+                        outside.push_back("a name at " + std::to_string(x) + "," + std::to_string(y));
+                }
+                if (Pixels[y][x] == 1 && y < 100 && (x < 268 || x > 787 || y < 6 || y > 32))
+                    outside.push_back("the title at " + std::to_string(x) + "," + std::to_string(y));
+                if (Pixels[y][x] == 14 && y > 540 && (x < 15 || x > 557 || y < 552 || y > 570))
+                    outside.push_back("the source line at " + std::to_string(x) + "," + std::to_string(y));
+            }
+    });
+    s.Key(27).Idle();
+    const HeadlessResult r = RunVelmora(s);
+    ASSERT_TRUE(r.Stopped) << r.StopReason;
+    EXPECT_EQ(outside.size(), 0u) << (outside.empty() ? "" : outside.front() + " ... " + outside.back());
+}
+
+// The gallery's button on "Main" lies in the box of the title label and touches nothing else that stands there.
+TEST(GalleryControl, SitsInThePanelOfTheTitleLabelTouchingNothing) {
+    Script s;
+    s.Enter().Idle();
+    ASSERT_TRUE(RunVelmora(s).Stopped);
+    int x1 = ScreenWidth, y1 = ScreenHeight, x2 = -1, y2 = -1;
+    for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x)
+            if (GalleryControlAt(x, y)) x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
+    struct Rect {
+        const char* What;
+        int X1, Y1, X2, Y2;
+    };
+    // Inside the panel's bevel (300..786 x 440..596, 3 pixels wide).
+    EXPECT_GE(x1, 303);
+    EXPECT_LE(x2, 783);
+    EXPECT_GE(y1, 443);
+    EXPECT_LE(y2, 593);
+    const Rect taken[] = {{"title label", 416, 445, 660, 535},
+                          {"status line", StatusX1, StatusY1, StatusX2, StatusY2},
+                          {"sphere thumbnail and frame", ThumbnailX[0] - 1, ThumbnailY - 1, ThumbnailX[0] + ThumbnailSize,
+                           ThumbnailY + ThumbnailSize},
+                          {"cube thumbnail and frame", ThumbnailX[1] - 1, ThumbnailY - 1, ThumbnailX[1] + ThumbnailSize,
+                           ThumbnailY + ThumbnailSize}};
+    for (const Rect& t : taken)
+        EXPECT_TRUE(x2 < t.X1 || x1 > t.X2 || y2 < t.Y1 || y1 > t.Y2) << t.What;
+    for (const Button& b : FindScreen("Main")->Buttons)
+        EXPECT_TRUE(x2 < b.X1 || x1 > b.X2 || y2 < b.Y1 || y1 > b.Y2) << b.Caption;
+    // Drawn in the screen's own colours, its caption inside its face.
+    int ink = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) {
+            EXPECT_TRUE(Pixels[y][x] == 0 || Pixels[y][x] == 7 || Pixels[y][x] == 8 || Pixels[y][x] == 15) << x << "," << y;
+            if (Pixels[y][x] == 0) {
+                ++ink;
+                EXPECT_TRUE(x >= x1 + 3 && x <= x2 - 3 && y >= y1 + 3 && y <= y2 - 3) << x << "," << y;
+            }
+        }
+    EXPECT_GT(ink, 0);
 }
 
 }  // namespace
