@@ -8,7 +8,7 @@
 #include "toolkit/screens.h"
 
 namespace {
-Button Control{670, 574, 774, 592, 15, 7, 8, 0, 2, "Gallery"};
+Button Control{670, 573, 774, 593, 15, 7, 8, 0, 2, "Gallery"};
 }  // namespace
 
 void DrawGalleryControl() {

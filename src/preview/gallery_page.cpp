@@ -30,23 +30,37 @@ void Cancel(GalleryPage& page, GalleryRender& render) {
 }
 
 // A POV-Ray error says the texture cannot be rendered and is kept; a run that ended otherwise (a signal, its
-// threads slow to start, too slow) may go better next time.
+// threads slow to start, too slow) may go better next time. Cells waiting for the same picture take it too.
 void Finish(GalleryPage& page, GalleryRender& render) {
-    GalleryCell& cell = page.Cells[static_cast<size_t>(render.Cell)];
+    const std::string key = page.Cells[static_cast<size_t>(render.Cell)].Key;
     const RenderJob& job = render.Job;
-    if (job.State == JobState::Done) {
-        cell.State = CellState::Picture;
-        cell.Image = job.Image;
-        cell.Changed = true;
-        page.PicturesChanged = true;
-        page.Stored = StorePicture(cell.Key, cell.Image) || page.Stored;
-    } else if (job.Status == "Too slow to preview") {
-        Place(cell, "Slow");
-    } else {
-        Place(cell, "Error");
-        if (job.Status.find("rror") != std::string::npos) page.Stored = StoreFailure(cell.Key, "Error") || page.Stored;
+    if (job.State == JobState::Done) page.Stored = StorePicture(key, job.Image) || page.Stored;
+    else if (job.Status.find("rror") != std::string::npos) page.Stored = StoreFailure(key, "Error") || page.Stored;
+    for (size_t i = 0; i < page.Cells.size(); ++i) {
+        GalleryCell& cell = page.Cells[i];
+        if (cell.Key != key || (static_cast<int>(i) != render.Cell && cell.State != CellState::Waiting)) continue;
+        if (job.State == JobState::Done) {
+            cell.State = CellState::Picture;
+            cell.Image = job.Image;
+            cell.Changed = true;
+            page.PicturesChanged = true;
+        } else {
+            Place(cell, job.Status == "Too slow to preview" ? "Slow" : "Error");
+        }
     }
     Cancel(page, render);
+}
+
+// The next cell to render: waiting, and not for a picture another render already makes.
+int NextToRender(const GalleryPage& page) {
+    for (size_t i = 0; i < page.Cells.size(); ++i) {
+        if (page.Cells[i].State != CellState::Waiting) continue;
+        bool made = false;
+        for (const GalleryRender& render : page.Renders)
+            made = made || (render.Cell >= 0 && page.Cells[static_cast<size_t>(render.Cell)].Key == page.Cells[i].Key);
+        if (!made) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 void Start(GalleryPage& page, GalleryRender& render, int index) {
@@ -138,11 +152,10 @@ void AdvanceGalleryRenders(GalleryPage& page) {
             if (render.Job.State != JobState::Running) Finish(page, render);
         }
     }
-    size_t next = 0;
     for (GalleryRender& render : page.Renders) {
-        while (next < page.Cells.size() && page.Cells[next].State != CellState::Waiting) ++next;
-        if (next == page.Cells.size() || !page.Problem.empty()) break;
-        if (render.Cell < 0) Start(page, render, static_cast<int>(next));
+        if (!page.Problem.empty()) break;
+        const int next = render.Cell < 0 ? NextToRender(page) : -1;
+        if (next >= 0) Start(page, render, next);
     }
     if (!page.Problem.empty())
         for (GalleryCell& cell : page.Cells)

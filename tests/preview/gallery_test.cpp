@@ -262,6 +262,25 @@ TEST_F(GalleryTest, KeptPicturesAreDrawnAtOnceAndOnlyMissingOnesRendered) {
     EXPECT_EQ(Runs().size(), first + 2) << "the two damaged pictures are rendered again";
 }
 
+// Libraries often hold the same texture twice: its picture is rendered once for both.
+TEST_F(GalleryTest, TheSamePictureTwiceIsRenderedOnce) {
+    MakeTextures(2);
+    WriteText("T00COPY.VTX", ReadFileBytes("T00.VTX"));
+    std::vector<int> greys;
+    Script s;
+    OpenGallery(s.Enter().WaitForPreview()).Do(SettleGallery).Idle().Do([&] {
+        for (int cell = 0; cell < 3; ++cell) greys.push_back(PictureGrey(cell));
+    });
+    s.Key(27).Idle();
+    const HeadlessResult r = RunVelmora(s);
+    ASSERT_TRUE(r.Stopped) << r.StopReason;
+    EXPECT_EQ(Runs().size(), 2u);
+    ASSERT_EQ(greys.size(), 3u);
+    EXPECT_NEAR(greys[0], 50, 2);
+    EXPECT_NEAR(greys[1], 50, 2) << "T00COPY";
+    EXPECT_NEAR(greys[2], 52, 2);
+}
+
 // Two normals are never rendered; a POV-Ray error gives a placeholder and is kept, so the next visit does not try
 // it again; both can still be opened.
 TEST_F(GalleryTest, TexturesThatCannotBeRenderedShowAPlaceholderWithItsReason) {
@@ -316,7 +335,8 @@ TEST_F(GalleryTest, RendersOfAPageLeftBehindAreEnded) {
     });
     s.Key(0).Key(81).Idle().Do([&] {
         firstPageEnded = true;
-        for (int pid : firstPage) firstPageEnded = firstPageEnded && kill(-pid, 0) == -1;
+        // Each render is its own process (the stand-in ends in exec): gone once ended and reaped.
+        for (int pid : firstPage) firstPageEnded = firstPageEnded && kill(pid, 0) == -1 && errno == ESRCH;
     });
     s.Key(27).Idle().Do([&] { afterLeaving = LiveProcessCount(); });
     const HeadlessResult r = RunVelmora(s);
@@ -330,10 +350,18 @@ TEST_F(GalleryTest, RendersOfAPageLeftBehindAreEnded) {
 // Ten thousand files: the names come at once, the files are read a slice per pass while keys work, and only the
 // page on the screen is rendered.
 TEST_F(GalleryTest, ATenThousandFileFolderRendersOnlyThePageShown) {
+    // Include files of one texture each, every one different: "diffuse 0.DD" and "ambient 0.AA" from the number.
+    SetDefaultTexture();
+    TextureParams.Ambi = 0.5;
+    std::string text;
+    WriteTextureDeclaration(text, "F");
+    const size_t diffuse = text.find("diffuse 0.60") + 10, ambient = text.find("ambient 0.50") + 10;
     for (int i = 0; i < 10000; ++i) {
-        SetDefaultTexture();
-        TextureParams.Diff = i % 100 / 100.0, TextureParams.Ambi = i / 100 / 100.0;
-        WriteText("F" + std::to_string(i) + ".VTX", FormatTextureFile(CaptureTexture()));
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%02d%02d", i % 100, i / 100);
+        text.replace(diffuse, 2, digits, 2);
+        text.replace(ambient, 2, digits + 2, 2);
+        WriteText("F" + std::to_string(i) + ".INC", text);
     }
     size_t readWhenLeft = 0, files = 0;
     Script quick;
