@@ -1,10 +1,10 @@
-// process.cpp — child processes (posix_spawn, no shell) and temporary folders, with a registry so that nothing
-// outlives the program. POSIX only.
+// process.cpp — child processes (fork and exec, no shell) and temporary folders, with a registry so that nothing
+// outlives the program; every child is ended by the kernel when the program dies. Linux only (PR_SET_PDEATHSIG).
 #include "platform/process.h"
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -81,6 +81,40 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
     return p;
 }
 
+// Reports errno through the status pipe and ends the child.
+[[noreturn]] void FailChild(int status) {
+    const int code = errno;
+    ssize_t ignored = write(status, &code, sizeof code);
+    (void)ignored;
+    _exit(127);
+}
+
+// The child's side of StartProcess, between fork and exec: system calls only, nothing that allocates or locks.
+// On failure the errno goes back through status and the child ends.
+[[noreturn]] void BecomeChild(const ProcessLaunch& launch, pid_t parent, int errWrite, int status, char** argv,
+                              char** envp) {
+    // Ended with its parent, however the parent ends: a render never outlives the editor that wanted it.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) FailChild(status);
+    if (getppid() != parent) _exit(127);  // the parent died before the line above took effect
+    if (setpgid(0, 0) != 0) FailChild(status);
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGCHLD}) sigaction(sig, &defaults, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    const int in = open("/dev/null", O_RDONLY), out = open("/dev/null", O_WRONLY);
+    if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(errWrite, 2) < 0) FailChild(status);
+    if (chdir(launch.Folder.c_str()) != 0) FailChild(status);
+    if (launch.Niceness != 0) {
+        errno = 0;
+        const int now = getpriority(PRIO_PROCESS, 0);
+        if (errno == 0) setpriority(PRIO_PROCESS, 0, now + launch.Niceness);
+    }
+    execve(launch.Program.c_str(), argv, envp);
+    FailChild(status);
+}
+
 }  // namespace
 
 int StartProcess(const ProcessLaunch& launch, std::string& error) {
@@ -90,41 +124,42 @@ int StartProcess(const ProcessLaunch& launch, std::string& error) {
     std::vector<std::string> envStrings = ChildEnvironment(launch);
     std::vector<char*> argv = Pointers(argStrings), envp = Pointers(envStrings);
 
-    int errPipe[2];
+    int errPipe[2], statusPipe[2];
     if (pipe2(errPipe, O_CLOEXEC) != 0) {
         error = std::string("cannot make a pipe: ") + std::strerror(errno);
         return 0;
     }
-    // posix_spawn shares the parent's memory until the exec instead of copying it, which keeps the start short.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-    posix_spawn_file_actions_addchdir_np(&actions, launch.Folder.c_str());
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&defaults, sig);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = -1;
-    const int failed = posix_spawn(&pid, launch.Program.c_str(), &actions, &attr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    close(errPipe[1]);
-    if (failed != 0) {
+    if (pipe2(statusPipe, O_CLOEXEC) != 0) {
+        error = std::string("cannot make a pipe: ") + std::strerror(errno);
         close(errPipe[0]);
-        error = "cannot run " + launch.Program + ": " + std::strerror(failed);
+        close(errPipe[1]);
         return 0;
     }
-    // The child may run a moment at our own priority before this lands; it matters little for a long render.
-    if (launch.Niceness != 0)
-        setpriority(PRIO_PROCESS, static_cast<id_t>(pid), getpriority(PRIO_PROCESS, 0) + launch.Niceness);
+    // fork rather than posix_spawn: the child must ask to be ended with its parent before it runs the program.
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) BecomeChild(launch, parent, errPipe[1], statusPipe[1], argv.data(), envp.data());
+    const int forkError = errno;
+    close(errPipe[1]);
+    close(statusPipe[1]);
+    int childError = 0;
+    if (pid > 0) {
+        // The status pipe closes at a successful exec; otherwise it brings the errno of the step that failed.
+        ssize_t n;
+        do n = read(statusPipe[0], &childError, sizeof childError);
+        while (n < 0 && errno == EINTR);
+        if (n != static_cast<ssize_t>(sizeof childError)) childError = 0;
+    }
+    close(statusPipe[0]);
+    if (pid < 0 || childError != 0) {
+        close(errPipe[0]);
+        if (pid > 0)
+            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
+        error = "cannot run " + launch.Program + ": " + std::strerror(pid < 0 ? forkError : childError);
+        return 0;
+    }
+    // Set from this side too, so the group exists before anyone signals it.
+    setpgid(pid, pid);
     fcntl(errPipe[0], F_SETFL, fcntl(errPipe[0], F_GETFL) | O_NONBLOCK);
     const int id = NextId++;
     Children[id] = Child{pid, errPipe[0], {}};

@@ -1,6 +1,7 @@
 // process.h — child processes and private temporary folders, as a platform service.
 // A child starts without a shell, in its own process group and folder, at a lower priority, with its standard error
-// captured; it is polled, ended and always reaped. Everything still alive is ended and removed when the program ends.
+// captured; it is polled, ended and always reaped. Everything still alive is ended and removed when the program ends,
+// and the kernel ends every child when the program dies without that (SIGKILL, a crash).
 #pragma once
 #include <string>
 #include <utility>

@@ -1,0 +1,113 @@
+// process_test.cpp — children of the program: started without a shell in their own folder and group, reported
+// when they cannot run, and never left alive when the program that started them dies, however it dies.
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <vector>
+#include <thread>
+
+#include "support/child_run.h"
+#include "support/harness.h"
+
+namespace {
+
+// True while pid is a process that has not ended (a zombie has ended).
+bool StillRunning(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pidText, name, state;
+    if (!(stat >> pidText >> name >> state)) return false;
+    return state != "Z" && state != "X";
+}
+
+TEST(Process, AChildEndsWithTheProgramEvenWhenTheProgramIsKilled) {
+    TempFolder folder;
+    // The program's stand-in starts a long child, says its number, and is then killed without any clean-up.
+    const ChildOutcome outcome = RunInChild([&] {
+        ProcessLaunch launch;
+        launch.Program = "/bin/sh";
+        launch.Args = {"-c", "echo $$ > child.pid; exec sleep 60"};
+        launch.Folder = folder.Path;
+        std::string error;
+        if (!StartProcess(launch, error)) return 1;
+        for (int i = 0; i < 5000 && ReadFileBytes(folder.Path + "/child.pid").empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        raise(SIGKILL);
+        return 2;
+    });
+    ASSERT_EQ(outcome.Signal, SIGKILL) << outcome.Describe();
+    const pid_t child = static_cast<pid_t>(std::stol(ReadFileBytes(folder.Path + "/child.pid")));
+    bool ended = false;
+    for (int i = 0; i < 5000 && !ended; ++i) {
+        ended = !StillRunning(child);
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(ended) << "the child " << child << " outlived the program that started it";
+    if (!ended) kill(child, SIGKILL);
+}
+
+TEST(Process, AProgramThatCannotRunSaysWhy) {
+    TempFolder folder;
+    WriteText("not-executable", "#!/bin/sh\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {"/no/such/program", "cannot run /no/such/program: No such file or directory"},
+        {folder.Path + "/not-executable", "cannot run " + folder.Path + "/not-executable: Permission denied"},
+    };
+    for (const auto& [program, said] : cases) {
+        ProcessLaunch launch;
+        launch.Program = program;
+        launch.Folder = folder.Path;
+        std::string error;
+        EXPECT_EQ(StartProcess(launch, error), 0) << program;
+        EXPECT_EQ(error, said);
+    }
+    ProcessLaunch launch;
+    launch.Program = "/bin/true";
+    launch.Folder = folder.Path + "/no-such-folder";
+    std::string error;
+    EXPECT_EQ(StartProcess(launch, error), 0);
+    EXPECT_EQ(error, "cannot run /bin/true: No such file or directory");
+    EXPECT_EQ(LiveProcessCount(), 0);
+}
+
+// Own group, own folder, lower priority, standard error captured, nothing on standard input.
+TEST(Process, AChildRunsInItsFolderAndGroupAtALowerPriority) {
+    TempFolder folder;
+    ProcessLaunch launch;
+    launch.Program = "/bin/sh";
+    launch.Args = {"-c", "pwd > where; cat /proc/$$/stat > stat; cat > input; echo done >&2"};
+    launch.Folder = folder.Path;
+    launch.Niceness = 10;
+    std::string error;
+    const int id = StartProcess(launch, error);
+    ASSERT_GT(id, 0) << error;
+    ProcessReport report;
+    for (int i = 0; i < 5000; ++i) {
+        report = PollProcess(id);
+        if (report.Status != ProcessStatus::Running) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(report.Status, ProcessStatus::Exited);
+    EXPECT_EQ(report.ExitCode, 0);
+    EXPECT_EQ(report.Stderr, "done\n");
+    EXPECT_EQ(ReadFileBytes("where"), folder.Path + "\n");
+    EXPECT_EQ(ReadFileBytes("input"), "");
+    // /proc/PID/stat: pid (name) state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt utime
+    // stime cutime cstime priority nice ...
+    std::istringstream stat(ReadFileBytes("stat"));
+    std::vector<std::string> fields;
+    for (std::string f; stat >> f;) fields.push_back(f);
+    ASSERT_GT(fields.size(), 19u);
+    EXPECT_EQ(fields[4], fields[0]) << "a group of its own";
+    errno = 0;
+    EXPECT_EQ(std::stoi(fields[18]), std::min(19, getpriority(PRIO_PROCESS, 0) + 10));
+    EXPECT_EQ(LiveProcessCount(), 0);
+}
+
+}  // namespace
