@@ -14,10 +14,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "bench_support.h"
 #include "editor/texture_params.h"
 #include "output/include_reader.h"
 #include "output/texture_file.h"
-#include "platform/cache_files.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
@@ -33,25 +33,8 @@
 #include "toolkit/screens.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
+using Clock = BenchClock;
 namespace fs = std::filesystem;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void StartPlatform() {
-    ResetHeadless();
-    ResetGraphics();
-    ResetFonts();
-    InitScreens();
-    LoadFonts();
-    TextureParams = TextureParams_t{};
-    NewTexture();
-}
 
 // count textures of the shipped collection, as texture files; beyond its size, the same again with another diffuse.
 std::vector<TextureSnapshot> Textures(size_t count) {
@@ -154,16 +137,7 @@ double OneRenderSeconds(const TextureSnapshot& texture) {
     settings.Folder = folder, settings.SceneFile = "one.pov", settings.ImageFile = "one.ppm";
     settings.Width = settings.Height = GalleryPictureSize;
     settings.TimeoutMs = 60000;
-    RenderJob job;
-    const auto start = Clock::now();
-    StartRenderJob(job, settings);
-    while (job.State == JobState::Running) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        PollRenderJob(job);
-    }
-    const double seconds = Seconds(Clock::now() - start);
-    RemoveTempFolder(folder);
-    return job.State == JobState::Done ? seconds : -1;
+    return TimedRenderSeconds(settings);
 }
 
 void BM_ColdFirstPageOfSixty(benchmark::State& state) {

@@ -93,7 +93,7 @@ bool DecodePng(const std::string& bytes, const std::string& keyword, DecodedPng&
     if (png_get_rowbytes(png, info) != static_cast<size_t>(decoded.Width) * 3) png_error(png, "unexpected layout");
     decoded.Rgb.resize(static_cast<size_t>(decoded.Width) * decoded.Height * 3);
     rows.resize(static_cast<size_t>(decoded.Height));
-    for (int y = 0; y < decoded.Height; ++y) rows[static_cast<size_t>(y)] = decoded.Rgb.data() + static_cast<size_t>(y) * decoded.Width * 3;
+    for (size_t y = 0; y < rows.size(); ++y) rows[y] = decoded.Rgb.data() + y * static_cast<size_t>(decoded.Width) * 3;
     png_read_image(png, rows.data());
     png_read_end(png, info);
     CollectText(png, info, keyword, decoded.Text);

@@ -46,7 +46,8 @@ void UpdateTexts() {
     Gallery.TitlePlace = Gallery.Source == FolderSource ? l.Folder : "Collection";
     if (Gallery.Source == CollectionSource && l.Folder.empty()) Gallery.Title = ": not installed";
     else if (!l.FolderRead) Gallery.Title = ": cannot read this folder";
-    else if (!l.Done) Gallery.Title = ": reading " + std::to_string(l.FilesRead) + " of " + std::to_string(l.Files.size()) + " files";
+    else if (!l.Done)
+        Gallery.Title = ": reading " + std::to_string(l.FilesRead) + " of " + std::to_string(l.Files.size()) + " files";
     else Gallery.Title = ": " + ListingSummary(l);
     Gallery.Line.clear();
     if (l.Done && Shown().Selected < EntryCount()) {

@@ -16,7 +16,8 @@ constexpr int LineX1 = 12, LineY1 = 549, LineX2 = 560, LineY2 = 573;   // the se
 constexpr int TitleX1 = 268, TitleX2 = 787, TitleY1 = 6, TitleY2 = 32;
 constexpr int ProgressY1 = 577, ProgressY2 = 595;
 constexpr int HelpX2 = 787;
-constexpr const char* Help = "Enter or click: open   Arrows, Home, End: choose   PgUp, PgDn: page   Tab: source   Esc: back";
+constexpr const char* Help =
+    "Enter or click: open   Arrows, Home, End: choose   PgUp, PgDn: page   Tab: source   Esc: back";
 const char* const SourceCaptions[2] = {"Folder", "Collection"};
 
 // Codes the fonts have no glyph for (a file name's other letters) show as "?".
@@ -88,19 +89,15 @@ void DrawProgressLine() {
 void DrawTitle() {
     SizeForHeight(2, TitleY2 - TitleY1 - 4);
     const int room = TitleX2 - TitleX1 - 4 - TextWidth(Gallery.Title);
-    DrawTextLine(TitleX1, TitleY1, TitleX2, TitleY2, 1, FitTextTail(Printable(Gallery.TitlePlace), room) + Gallery.Title);
+    const std::string place = FitTextTail(Printable(Gallery.TitlePlace), room);
+    DrawTextLine(TitleX1, TitleY1, TitleX2, TitleY2, 1, place + Gallery.Title);
     Gallery.DrawnTitle = Gallery.TitlePlace + Gallery.Title;
 }
 
 // The picture's place: sunken by one pixel, then the picture, the placeholder or the dark of a picture to come.
 void DrawPicture(int cell) {
     const int x = CellX(cell) + PictureDX, y = CellY(cell) + PictureDY, n = GalleryPictureSize;
-    SetFillStyleSolid(8);
-    FillBar(x - 1, y - 1, x + n, y - 1);
-    FillBar(x - 1, y - 1, x - 1, y + n);
-    SetFillStyleSolid(15);
-    FillBar(x - 1, y + n, x + n, y + n);
-    FillBar(x + n, y - 1, x + n, y + n);
+    DrawPictureFrame(x, y, n);
     const GalleryCell& c = Gallery.Page.Cells[static_cast<size_t>(cell)];
     const int picture = Gallery.PictureOf.size() > static_cast<size_t>(cell) ? Gallery.PictureOf[cell] : -1;
     if (c.State == CellState::Picture && picture >= 0) {

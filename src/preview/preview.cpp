@@ -108,16 +108,6 @@ void AdvancePreview() {
     BackgroundWorkPending = AnyJobRunning();
 }
 
-void DrawFrame(int x, int y) {
-    // Sunken: dark on the top and left, light on the bottom and right.
-    SetFillStyleSolid(8);
-    FillBar(x - 1, y - 1, x + ThumbnailSize, y - 1);
-    FillBar(x - 1, y - 1, x - 1, y + ThumbnailSize);
-    SetFillStyleSolid(15);
-    FillBar(x - 1, y + ThumbnailSize, x + ThumbnailSize, y + ThumbnailSize);
-    FillBar(x + ThumbnailSize, y - 1, x + ThumbnailSize, y + ThumbnailSize);
-}
-
 // A long message (POV-Ray's error) goes on over a second line, broken at a blank; what is left over is cut.
 void SplitStatus(const std::string& text, int width, std::string& first, std::string& second) {
     first = text, second.clear();
@@ -188,7 +178,7 @@ void StartPreview() {
         ready = WriteRenderFile(Preview.Folder, SceneFiles[i], PreviewSceneText(Shapes[i], PreviewBackdrop::Wall));
     const GraphState saved = Graph;
     SetViewPort(0, 0, ScreenWidth - 1, ScreenHeight - 1, true);
-    for (int x : ThumbnailX) DrawFrame(x, ThumbnailY);
+    for (int x : ThumbnailX) DrawPictureFrame(x, ThumbnailY, ThumbnailSize);
     Graph = saved;
     if (!ready) {
         // Nothing can be rendered; the editor goes on without pictures.

@@ -52,6 +52,13 @@ void DrawFrameBox(int x1, int y1, int x2, int y2, int light, int band, int dark,
     Fill(x1 + 3, y1 + 3, x2 - 3, y2 - 3, fill);
 }
 
+void DrawPictureFrame(int x, int y, int size) {
+    Fill(x - 1, y - 1, x + size, y - 1, 8);
+    Fill(x - 1, y - 1, x - 1, y + size, 8);
+    Fill(x - 1, y + size, x + size, y + size, 15);
+    Fill(x + size, y - 1, x + size, y + size, 15);
+}
+
 int16_t FitTextSize(int lineCount, int x1, int y1, int x2, int y2, int font, const std::string& text) {
     const int16_t w = static_cast<int16_t>((x2 - 3) - (x1 + 3));
     const int16_t h = static_cast<int16_t>((y2 - 3) - (y1 + 3));
