@@ -194,15 +194,12 @@ void ShowGallery() {
     DrawGallery();
     SetPointerDrawing();
     for (bool done = false; !done;) {
-        if (KeyPressed()) {
-            SetWriteMode(CopyPut);
-            done = ServeKey(ReadKey());
-        } else {
-            PointerStep();
-            SetWriteMode(CopyPut);
-            SetLineThickness(1);
-            done = LastPress.Count > 0 && ServeClick(LastPress.X, LastPress.Y);
-        }
+        const bool key = KeyPressed();
+        if (!key) PointerStep();
+        SetWriteMode(CopyPut);
+        SetLineThickness(1);
+        if (key) done = ServeKey(ReadKey());
+        else done = LastPress.Count > 0 && ServeClick(LastPress.X, LastPress.Y);
         if (!done) {
             AdvanceGallery(ListingBudgetMs);
             DrawGallery();
