@@ -13,6 +13,7 @@
 #include <fstream>
 #include <thread>
 
+#include "bench_support.h"
 #include "editor/texture_params.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
@@ -24,17 +25,8 @@
 #include "toolkit/mouse.h"
 #include "toolkit/screens.h"
 
-#include "pointer_pace.h"
-
 namespace {
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using Clock = BenchClock;
 
 // The time POV-Ray takes to write the image of an empty 16×16 scene, started and watched the preview's way.
 double EmptySceneSeconds() {
@@ -45,16 +37,7 @@ double EmptySceneSeconds() {
     RenderSettings settings;
     settings.Folder = folder, settings.SceneFile = "empty.pov", settings.ImageFile = "empty.ppm";
     settings.Width = settings.Height = 16;
-    RenderJob job;
-    const auto start = Clock::now();
-    StartRenderJob(job, settings);
-    while (job.State == JobState::Running) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        PollRenderJob(job);
-    }
-    const double seconds = Seconds(Clock::now() - start);
-    RemoveTempFolder(folder);
-    return job.State == JobState::Done ? seconds : -1;
+    return TimedRenderSeconds(settings);
 }
 
 // From a change of the texture to both thumbnails drawn, polling every millisecond as the pointer loop does.

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "bench_support.h"
 #include "editor/history.h"
 #include "editor/texture_params.h"
 #include "output/recovery_file.h"
@@ -19,10 +20,9 @@
 #include "platform/system.h"
 #include "shell/recovery.h"
 
-#include "pointer_pace.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
+using Clock = BenchClock;
 
 // A state folder of its own for the run, removed at its end.
 struct StateFolder {

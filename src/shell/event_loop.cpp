@@ -2,6 +2,8 @@
 #include "shell/event_loop.h"
 
 #include "editor/undo_command.h"
+#include "platform/system.h"
+#include "preview/gallery.h"
 #include "preview/large_view.h"
 #include "preview/preview.h"
 #include "shell/dispatch.h"
@@ -19,10 +21,12 @@ void EventLoop() {
         if (LastPress.Count > 0) {
             const int thumbnail = ThumbnailAt(LastPress.X, LastPress.Y);
             if (thumbnail >= 0) ShowLargePreview(thumbnail == 0 ? PreviewShape::Sphere : PreviewShape::Cube);
+            else if (GalleryControlAt(LastPress.X, LastPress.Y)) GalleryCommand(true);
             else DispatchClick();
         }
-        // Keys typed here wait for the next prompt; only undo and redo are taken out of the queue.
+        // Keys typed here wait for the next prompt; only undo, redo and the gallery's key are taken out of the queue.
         if (!QuitRequested) ServeUndoKeys();
+        if (!QuitRequested && TakeKey({GalleryKey}) >= 0) GalleryCommand(false);
         if (!QuitRequested) ServeRecoveryNotice();
     } while (!QuitRequested);
 }

@@ -13,6 +13,7 @@
 #include "platform/mouse_driver.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "preview/gallery.h"
 #include "preview/preview.h"
 #include "shell/event_loop.h"
 #include "shell/layouts.h"
@@ -132,6 +133,7 @@ void RunVelmora(const StartRequest& start) {
         ApplyTexture(start.Texture);
         ShowWholeTexture(1);
     }
+    DrawGalleryControl();
     MarkTextureSaved();
     StartUndoSession();
     StartRecovery();

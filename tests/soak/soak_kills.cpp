@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -401,13 +402,19 @@ void CheckRecoveredStart() {
 }
 
 void RunKills(SoakUser& user, const std::string& base) {
-    const std::string root = base + "/killed", state = base + "/state", temporary = base + "/tmp";
-    fs::create_directories(root);
-    fs::create_directories(state);
-    fs::create_directories(temporary);
+    const std::string root = base + "/killed", state = base + "/state", temporary = base + "/tmp",
+                      cache = base + "/cache";
+    for (const std::string& folder : {root, state, temporary, cache}) fs::create_directories(folder);
     BuildWorld(root);
-    setenv("XDG_STATE_HOME", state.c_str(), 1);
-    setenv("TMPDIR", temporary.c_str(), 1);
+    // Outside the scratch folder, whose every change is checked: the recovery, the renders and the gallery's cache.
+    const std::vector<std::pair<const char*, std::string>> places = {
+        {"XDG_STATE_HOME", state}, {"TMPDIR", temporary}, {"XDG_CACHE_HOME", cache}};
+    std::vector<std::pair<const char*, std::optional<std::string>>> before;
+    for (const auto& [name, value] : places) {
+        const char* now = std::getenv(name);
+        before.emplace_back(name, now ? std::optional<std::string>(now) : std::nullopt);
+        setenv(name, value.c_str(), 1);
+    }
     prctl(PR_SET_CHILD_SUBREAPER, 1);
     RecoveryExpectation expect;
     std::uniform_int_distribution<int> delay(MinKillDelayMs, MaxKillDelayMs);
@@ -456,8 +463,11 @@ void RunKills(SoakUser& user, const std::string& base) {
         expect = CheckRecoveryFile(log, killedAt);
     }
     prctl(PR_SET_CHILD_SUBREAPER, 0);
-    unsetenv("XDG_STATE_HOME");
-    unsetenv("TMPDIR");
+    for (const auto& [name, value] : before)
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
     user.Expect = RecoveryExpectation{};
     RemoveWorld(root);
 }

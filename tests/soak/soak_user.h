@@ -30,6 +30,7 @@ struct SoakUser {
     std::deque<int> Keys;
     std::vector<int> Typed;
     bool Picking = false;  // "Spread" or "Copy" waits for a swatch
+    bool InGallery = false;  // the gallery was open at the last wait
     bool Quitting = false;
     CommandRecord Command;
     int RendersLeft = 0;
