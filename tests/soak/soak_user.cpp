@@ -234,7 +234,7 @@ void FollowDispatch(const HeadlessPoint& press) {
     const int x = std::clamp(press.X, 0, 799), y = std::clamp(press.Y, 0, 599);
     if (GalleryControlAt(x, y)) {
         Note("  opens the gallery");
-        ++User->Judged["Gallery: opened"];
+        Count("Gallery: opened");
         return;
     }
     const Button* b = ButtonAt("Main", x, y);
