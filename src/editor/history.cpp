@@ -14,6 +14,7 @@ struct Step {
 };
 std::deque<Step> Undo;  // oldest first, so the oldest can be forgotten
 std::vector<Step> Redo;
+uint64_t Revision = 0;
 
 bool SameTexture(const TextureSnapshot& a, const TextureSnapshot& b) {
     if (a.PatternIndex != b.PatternIndex || a.MandelValue != b.MandelValue) return false;
@@ -47,12 +48,23 @@ void RecordChange(const EditState& before, const EditState& after) {
     Undo.push_back({before, after});
     if (Undo.size() > MaxHistorySteps) Undo.pop_front();
     Redo.clear();
+    ++Revision;
 }
+
+void ExtendLastChange(const EditState& after) {
+    if (Undo.empty()) return;
+    Undo.back().After = after;
+    Redo.clear();
+    ++Revision;
+}
+
+uint64_t HistoryRevision() { return Revision; }
 
 bool StepBack(EditState& state) {
     if (Undo.empty()) return false;
     Redo.push_back(Undo.back());
     Undo.pop_back();
+    ++Revision;
     state = Redo.back().Before;
     return true;
 }
@@ -61,6 +73,7 @@ bool StepForward(EditState& state) {
     if (Redo.empty()) return false;
     Undo.push_back(Redo.back());
     Redo.pop_back();
+    ++Revision;
     state = Undo.back().After;
     return true;
 }
@@ -68,6 +81,7 @@ bool StepForward(EditState& state) {
 void ClearHistory() {
     Undo.clear();
     Redo.clear();
+    ++Revision;
 }
 
 size_t UndoSteps() { return Undo.size(); }

@@ -1,7 +1,9 @@
-// event_loop.cpp — the editor's one main loop: a busy poll that draws its own XOR cross and dispatches presses.
+// event_loop.cpp — the editor's one main loop: a busy poll that draws its own XOR cross, dispatches presses and
+// hands wheel notches to the value fields.
 #include "shell/event_loop.h"
 
 #include "editor/undo_command.h"
+#include "editor/value_wheel.h"
 #include "preview/large_view.h"
 #include "preview/preview.h"
 #include "shell/dispatch.h"
@@ -21,6 +23,8 @@ void EventLoop() {
             if (thumbnail >= 0) ShowLargePreview(thumbnail == 0 ? PreviewShape::Sphere : PreviewShape::Cube);
             else DispatchClick();
         }
+        if (!QuitRequested && (LastWheel.Notches != 0 || LastWheel.ShiftNotches != 0))
+            TurnWheelOnValue(LastWheel.X, LastWheel.Y, LastWheel.Notches + 10 * LastWheel.ShiftNotches);
         // Keys typed here wait for the next prompt; only undo and redo are taken out of the queue.
         if (!QuitRequested) ServeUndoKeys();
     } while (!QuitRequested);

@@ -9,6 +9,7 @@
 Mouse_t Mouse;
 int16_t PointerButtons = 0, PointerX = 0, PointerY = 0;
 PressInfo LastPress{};
+WheelInfo LastWheel{};
 
 namespace {
 MouseRegisters Regs;
@@ -45,6 +46,17 @@ void GetPress(int16_t button, PressInfo& info) {
     info = {Regs.AX, Regs.BX, Regs.CX, Regs.DX};
 }
 
+void GetRelease(int16_t button, PressInfo& info) {
+    Regs.BX = button;
+    CallDriver(6);
+    info = {Regs.AX, Regs.BX, Regs.CX, Regs.DX};
+}
+
+void GetWheel(WheelInfo& info) {
+    CallDriver(0x11);
+    info = {Regs.AX, Regs.BX, Regs.CX, Regs.DX};
+}
+
 void SetLimits(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     Regs.CX = MinInt(x1, x2);
     Regs.DX = MaxInt(x1, x2);
@@ -65,12 +77,17 @@ void DrawPointer(int x, int y) {
     DrawLine(x - 4, y + 4, x + 4, y - 4);
 }
 
-void PointerStep() {
+void TrackPointer() {
     GetState(PointerButtons, PointerX, PointerY);
     DrawPointer(PointerX, PointerY);
     Delay(2);
     DrawPointer(PointerX, PointerY);
     // The screen carries no cross now, so background work may draw.
     RunIdleHook();
+}
+
+void PointerStep() {
+    TrackPointer();
     GetPress(0, LastPress);
+    GetWheel(LastWheel);
 }

@@ -65,6 +65,38 @@ Script& Script::Presses(const std::vector<HeadlessPoint>& points) {
     return *this;
 }
 
+Script& Script::Hold(int x, int y) {
+    HeadlessStep s = MouseStep();
+    s.Presses = {{x, y}};
+    s.HoldLast = true;
+    Steps.push_back(s);
+    return *this;
+}
+
+Script& Script::Release(int x, int y) {
+    HeadlessStep s = MouseStep();
+    s.MoveTo = {x, y};
+    s.Release = true;
+    Steps.push_back(s);
+    return *this;
+}
+
+Script& Script::Drag(HeadlessPoint from, const std::vector<HeadlessPoint>& path) {
+    Hold(from.X, from.Y);
+    for (const HeadlessPoint& p : path) Move(p.X, p.Y);
+    const HeadlessPoint end = path.empty() ? from : path.back();
+    return Release(end.X, end.Y);
+}
+
+Script& Script::Wheel(int x, int y, int notches, bool shift) {
+    HeadlessStep s = MouseStep();
+    s.MoveTo = {x, y};
+    s.Wheel = notches;
+    s.WheelShift = shift;
+    Steps.push_back(s);
+    return *this;
+}
+
 Script& Script::ClickWhileBusy(int x, int y) {
     HeadlessStep s = MouseStep();
     s.Presses = {{x, y}};
