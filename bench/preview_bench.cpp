@@ -53,6 +53,7 @@ double EmptySceneSeconds() {
     RenderSettings settings;
     settings.Folder = folder, settings.SceneFile = "empty.pov", settings.ImageFile = "empty.ppm";
     settings.Width = settings.Height = 16;
+    settings.Warm = false;
     RenderJob job;
     const auto start = Clock::now();
     StartRenderJob(job, settings);

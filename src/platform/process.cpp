@@ -215,6 +215,38 @@ void EndProcess(int id) {
     Children.erase(it);
 }
 
+void PauseProcess(int id) {
+    auto it = Children.find(id);
+    if (it != Children.end()) kill(-it->second.Pid, SIGSTOP);
+}
+
+void ResumeProcess(int id) {
+    auto it = Children.find(id);
+    if (it != Children.end()) kill(-it->second.Pid, SIGCONT);
+}
+
+bool ProcessHasFileOpen(int id, const std::string& path) {
+    auto it = Children.find(id);
+    struct stat wanted;
+    if (it == Children.end() || stat(path.c_str(), &wanted) != 0) return false;
+    // Each entry of the child's descriptor folder stands for the file it has open; stat follows it there.
+    const std::string folder = "/proc/" + std::to_string(it->second.Pid) + "/fd";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        struct stat open;
+        if (stat(entry.path().c_str(), &open) == 0 && open.st_dev == wanted.st_dev && open.st_ino == wanted.st_ino)
+            return true;
+    }
+    return false;
+}
+
+void ForgetProcessOutput(int id) {
+    auto it = Children.find(id);
+    if (it == Children.end()) return;
+    DrainStderr(it->second);
+    it->second.Stderr.clear();
+}
+
 void EndAllProcesses() {
     while (!Children.empty()) EndProcess(Children.begin()->first);
     while (!TempFolders.empty()) RemoveTempFolder(TempFolders.back());

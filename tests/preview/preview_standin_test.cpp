@@ -16,10 +16,11 @@
 namespace {
 
 // Renders a flat grey picture, or misbehaves as the file "mode" in its folder says. Each run notes its process
-// id (its group's too) and keeps the texture it was given.
+// id (its group's too; a run started as a warm renderer apart) and keeps the texture it was given. It cannot wait
+// for a scene as a warm renderer does, so the preview renders with runs of their own.
 const char* const StandIn = R"SH(#!/bin/sh
 dir="$VELMORA_STANDIN_DIR"
-echo $$ >> "$dir/pids"
+case "$*" in *+KFF*) echo $$ >> "$dir/warm-pids" ;; *) echo $$ >> "$dir/pids" ;; esac
 cp texture.inc "$dir/last.inc"
 for a; do case "$a" in +WT*) ;; +O*) out="${a#+O}";; +W*) w="${a#+W}";; +H*) h="${a#+H}";; esac; done
 image() { printf 'P6\n%s %s\n255\n' "$w" "$h" > "$out.part"; head -c $(( $1 )) /dev/zero | tr '\0' "$2" >> "$out.part"; mv "$out.part" "$out"; }
@@ -54,7 +55,8 @@ protected:
         unsetenv("VELMORA_STANDIN_DIR");
         PreviewTest::TearDown();
         // Every stand-in ran in a group of its own; none of those groups has a member left.
-        for (int pid : StandInPids()) EXPECT_TRUE(kill(-pid, 0) == -1 && errno == ESRCH) << pid;
+        for (const char* file : {"pids", "warm-pids"})
+            for (int pid : StandInPids(file)) EXPECT_TRUE(kill(-pid, 0) == -1 && errno == ESRCH) << pid;
     }
     // Opens "Main" and waits for the preview: one render shown, no status.
     static void ExpectTheFirstPicturesShown() {
@@ -66,8 +68,9 @@ protected:
         EXPECT_EQ(Preview.RendersShown, 1u);
     }
     void SetMode(const std::string& mode) const { std::ofstream(folder_ + "/mode") << mode << "\n"; }
-    std::set<int> StandInPids() const {
-        std::ifstream in(folder_ + "/pids");
+    // The runs that rendered a picture of their own ("pids"), or the runs started as warm renderers ("warm-pids").
+    std::set<int> StandInPids(const char* file = "pids") const {
+        std::ifstream in(folder_ + "/" + file);
         std::set<int> pids;
         for (int pid; in >> pid;) pids.insert(pid);
         return pids;
@@ -110,7 +113,7 @@ TEST_P(PreviewFailureTest, EditorGoesOnSaysWhyAndKeepsTheLastGoodPictures) {
     s.WaitForPreview().Idle().Do([&] {
         afterFailure = ThumbnailPixels();
         status = Preview.DrawnStatus;
-        children = LiveProcessCount();
+        children = RenderProcesses();
         SaveScreen(std::string("preview-status-") + (m.Mode ? m.Mode : "missing"));
     });
     // Editing goes on: a value typed after the failure reaches its field.
@@ -142,8 +145,9 @@ TEST_F(PreviewStandInTest, ImageIsTakenAsSoonAsCompleteAndTheLingeringProcessEnd
     SetMode("linger");
     Preview.TimeoutMs = 20000;
     ExpectTheFirstPicturesShown();
-    EXPECT_EQ(LiveProcessCount(), 0);
-    EXPECT_TRUE(NoChildProcesses());
+    EXPECT_EQ(RenderProcesses(), 0);
+    // Ended and reaped: not even a zombie answers.
+    for (int pid : StandInPids()) EXPECT_TRUE(kill(pid, 0) == -1 && errno == ESRCH) << pid;
 }
 
 // On a busy machine POV-Ray may give up before it reads the scene; that run is started once more.
@@ -360,7 +364,7 @@ TEST_P(PreviewExitTest, EndingTheProgramEndsTheRenderAndRemovesTheFolder) {
     Script s;
     s.Enter().Idle().Do([&] {
         folder = Preview.Folder;
-        running = LiveProcessCount();
+        running = RenderProcesses();
     });
     if (GetParam().Quit) s.ClickButton("Quit").Enter();
     else s.Do([] { ExitProcess(GetParam().Code); });
