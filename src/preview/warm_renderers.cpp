@@ -31,7 +31,8 @@ constexpr int FailuresBeforeColdOnly = 2;  // renderers of one program in a row 
 constexpr auto PauseAfter = milliseconds(1000);
 constexpr auto ShrinkAfter = milliseconds(60000);
 constexpr auto ReadyTimeout = milliseconds(15000);
-constexpr auto LookInterval = milliseconds(10);    // how often a starting renderer is looked at
+constexpr auto ServeInterval = milliseconds(4);   // a renderer needs a tenth of a second to come back to its gate
+constexpr auto LookInterval = milliseconds(20);   // how often a starting renderer is looked at
 constexpr auto FolderInterval = milliseconds(1000);
 
 enum class Phase { Starting, Waiting, Rendering, Returning };
@@ -255,7 +256,7 @@ void EndWarmRenderer(int renderer) { Forget(renderer); }
 
 void ServeWarmRenderers() {
     const auto now = Clock::now();
-    if (Renderers.empty() || now - LastServe < milliseconds(1)) return;
+    if (Renderers.empty() || now - LastServe < ServeInterval) return;
     LastServe = now;
     const bool lookAtFolders = now - LastFolderLook >= FolderInterval;
     if (lookAtFolders) LastFolderLook = now;

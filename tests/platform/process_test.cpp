@@ -1,5 +1,6 @@
 // process_test.cpp — children of the program: started without a shell in their own folder and group, reported
-// when they cannot run, and never left alive when the program that started them dies, however it dies.
+// when they cannot run, seen with their open files and latest messages, paused while they wait, and never left
+// alive when the program that started them dies, however it dies.
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,46 @@ TEST(Process, AChildRunsInItsFolderAndGroupAtALowerPriority) {
     errno = 0;
     EXPECT_EQ(std::stoi(fields[18]), std::min(19, getpriority(PRIO_PROCESS, 0) + 10));
     EXPECT_EQ(LiveProcessCount(), 0);
+}
+
+
+char StateOf(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pidText, name, state;
+    stat >> pidText >> name >> state;
+    return state.empty() ? '?' : state[0];
+}
+
+// What the warm renderers ask of a child: is its scene open, what did it say since its last picture, and stop it
+// while it waits.
+TEST(Process, AChildIsSeenWithItsOpenFileFromItsLatestMessagesAndPausedWithoutCPU) {
+    TempFolder folder;
+    WriteText("scene.txt", "scene");
+    WriteText("other.txt", "other");
+    ProcessLaunch launch;
+    launch.Program = "/bin/sh";
+    launch.Args = {"-c", "echo $$ > child.pid; exec 3<scene.txt; echo early >&2; while :; do sleep 0.01; done"};
+    launch.Folder = folder.Path;
+    std::string error;
+    const int id = StartProcess(launch, error);
+    ASSERT_GT(id, 0) << error;
+    EXPECT_TRUE(Eventually([&] { return ProcessHasFileOpen(id, folder.Path + "/scene.txt"); }));
+    EXPECT_FALSE(ProcessHasFileOpen(id, folder.Path + "/other.txt"));
+    EXPECT_FALSE(ProcessHasFileOpen(id, folder.Path + "/missing.txt"));
+    EXPECT_TRUE(Eventually([&] { return PollProcess(id).Stderr == "early\n"; }));
+    ForgetProcessOutput(id);
+    EXPECT_EQ(PollProcess(id).Stderr, "");
+
+    const pid_t pid = static_cast<pid_t>(std::stol(ReadFileBytes(folder.Path + "/child.pid")));
+    PauseProcess(id);
+    EXPECT_TRUE(Eventually([&] { return StateOf(pid) == 'T'; })) << "stopped";
+    ResumeProcess(id);
+    EXPECT_TRUE(Eventually([&] { return StateOf(pid) != 'T'; })) << "going on";
+    EXPECT_EQ(PollProcess(id).Status, ProcessStatus::Running);
+    PauseProcess(id);
+    EndProcess(id);  // a stopped child is ended all the same
+    EXPECT_EQ(LiveProcessCount(), 0);
+    EXPECT_FALSE(StillRunning(pid));
 }
 
 }  // namespace

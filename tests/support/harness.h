@@ -73,6 +73,8 @@ struct TempFolder {
     ~TempFolder();
 };
 std::string ReadFileBytes(const std::string& path);
+// Waits in real time until done() holds, a few seconds at most; answers whether it came to hold.
+bool Eventually(const std::function<bool()>& done);
 
 // Graphics on, fonts registered, registry empty: the state the toolkit expects, without the program's screens.
 void StartGraphicsForTest();
