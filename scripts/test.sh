@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/ensure-packages.sh g++ clang cmake make pkg-config libsdl2-dev libpng-dev hershey-fonts-data \
-  nlohmann-json3-dev libgtest-dev libbenchmark-dev povray libclang-rt-14-dev desktop-file-utils appstream groff-base
+  nlohmann-json3-dev libgtest-dev libbenchmark-dev povray libclang-rt-14-dev desktop-file-utils appstream groff-base \
+  dpkg-dev lintian
 # clang++ builds everything so the loader fuzz target (libFuzzer) runs among the tests.
 cmake -S . -B build-test -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON \
   -DVELMORA_FUZZ=ON -DVELMORA_BENCH=ON >/dev/null

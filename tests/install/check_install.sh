@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks what a desktop expects there: the program, a valid desktop
 # entry, icons of the right sizes, valid AppStream data, a manual page groff reads without warnings, README, licence.
+# Then builds the Debian package and lets lintian judge it: no error and no warning.
 # Usage: check_install.sh BUILD_DIR
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d /tmp/velmora-install-XXXXXX)
-trap 'rm -rf "$prefix"' EXIT
+package=$(mktemp -d /tmp/velmora-package-XXXXXX)
+trap 'rm -rf "$prefix" "$package"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for f in bin/velmora share/applications/velmora.desktop share/metainfo/velmora.metainfo.xml \
-         share/man/man1/velmora.1 share/doc/velmora/README.md share/doc/velmora/LICENSE; do
+         share/man/man1/velmora.1.gz share/doc/velmora/README.md share/doc/velmora/LICENSE \
+         share/doc/velmora/copyright share/doc/velmora/changelog.gz; do
   [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
 [ -x "$prefix/bin/velmora" ] || fail "bin/velmora is not executable"
@@ -27,12 +30,21 @@ done
 desktop-file-validate "$prefix/share/applications/velmora.desktop" || fail "desktop entry"
 grep -qx 'Exec=velmora %f' "$prefix/share/applications/velmora.desktop" || fail "desktop entry runs another program"
 appstreamcli validate --no-net "$prefix/share/metainfo/velmora.metainfo.xml" >/dev/null || fail "metainfo"
-warnings=$(groff -man -z -ww "$prefix/share/man/man1/velmora.1" 2>&1)
+warnings=$(zcat "$prefix/share/man/man1/velmora.1.gz" | groff -man -z -ww 2>&1)
 [ -z "$warnings" ] || fail "groff: $warnings"
 
 # One version everywhere: the program, the manual page and the AppStream release.
 version=$("$prefix/bin/velmora" --version | sed 's/^velmora //')
-grep -q "\"velmora $version\"" "$prefix/share/man/man1/velmora.1" || fail "manual page version"
+zgrep -q "\"velmora $version\"" "$prefix/share/man/man1/velmora.1.gz" || fail "manual page version"
+zgrep -q "^velmora ($version)" "$prefix/share/doc/velmora/changelog.gz" || fail "changelog version"
 grep -q "release version=\"$version\"" "$prefix/share/metainfo/velmora.metainfo.xml" || fail "metainfo version"
 grep -q "Hershey" "$prefix/share/doc/velmora/README.md" || fail "README lost the Hershey acknowledgement"
 echo "installed and checked in $prefix"
+
+# The Debian package: stripped program, compressed manual page and changelog, a copyright file; lintian has the
+# last word (errors and warnings fail; its notes about running as root are no tags).
+(cd "$build" && cpack -G DEB -B "$package" >/dev/null) || fail "cpack could not build the package"
+deb=$(ls "$package"/velmora_*.deb)
+tags=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -E '^[EW]: ' || true)
+[ -z "$tags" ] || fail "lintian: $tags"
+echo "package $(basename "$deb") passes lintian"

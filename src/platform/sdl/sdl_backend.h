@@ -13,6 +13,7 @@ struct SdlWindowState {
     uint32_t FrameIntervalMs = 17;  // one refresh of the display, rounded up
     bool FullScreen = false;
     SDL_Rect Usable{0, 0, 0, 0};  // the desktop's usable area when the window opened
+    int RealW = 0, RealH = 0;     // the window's size as the display server has it (MeasureWindow)
     int FitScale = 0;             // the opening scale, until the window manager's frame has been checked
     uint32_t OpenedMs = 0;
 };
@@ -25,6 +26,9 @@ struct WindowLayout {
 // Called by the present (surface size) and the mouse mapping (window size): the largest whole scale that fits
 // w×h, at least 1, and the picture's top-left corner; in a window smaller than 800×600 the offsets go negative.
 WindowLayout LayoutFor(int w, int h);
+// Called by the present and the mouse mapping: the part of the window the picture can show, surfaceW×surfaceH as
+// SDL sized the window surface, cut to the size the display server really gave the window.
+void ShownArea(int surfaceW, int surfaceH, int& w, int& h);
 // Called by the event handler for mouse events: a window position as an 800×600 screen position; positions in
 // the bars go to the nearest screen pixel.
 void WindowToScreen(int wx, int wy, int& sx, int& sy);
@@ -75,6 +79,12 @@ bool IsInvisibleDriver(const char* driver, const char* requested);
 void FitFrameOnDesktop();
 // Called by F11 and Alt+Enter: desktop full screen on or off.
 void ToggleFullScreen();
+// Called when the window opens and whenever it may have changed size (window events, repaints): RealW and RealH
+// from the display server, which may differ from what SDL believes after a full-screen request nobody honoured.
+void MeasureWindow();
+// Called by BackendOpenDisplay before SDL starts video: a wake-up message SDL sent to the window just before it was
+// destroyed no longer ends the program with an X error; every other X error is handled as before.
+void QuietWakeupErrors();
 
 // Called by every wait: when a refresh is due, converts what changed in the marked rectangles into the window
 // surface and shows only those; a palette change or a lost window repaints everything.

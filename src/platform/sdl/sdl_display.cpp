@@ -91,6 +91,7 @@ bool BackendOpenDisplay(std::string& error) {
         error = NoDisplayLine;
         return false;
     }
+    QuietWakeupErrors();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("Velmora needs a graphical display and found none (") + SDL_GetError() + ")";
         return false;
@@ -120,6 +121,7 @@ bool BackendOpenDisplay(std::string& error) {
     w.FullScreen = false;
     ResetPresentState();
     SDL_ShowWindow(w.Window);
+    MeasureWindow();
     w.Usable = usable;
     w.FitScale = chosen ? 0 : scale;  // a scale the user asked for is kept
     w.OpenedMs = SDL_GetTicks();
@@ -142,5 +144,8 @@ void ToggleFullScreen() {
     if (!w.Window) return;
     bool on = !w.FullScreen;
     if (SDL_SetWindowFullscreen(w.Window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) w.FullScreen = on;
+    // Whatever the window manager did with the request (or will do: its resize brings window events that measure
+    // again), the picture is laid out in the window as it is.
+    MeasureWindow();
     SdlPresent.NeedsRepaint = true;
 }

@@ -52,7 +52,10 @@ void HandleWindowEvent(const SDL_WindowEvent& window) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: SdlPresent.NeedsRepaint = true; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            MeasureWindow();
+            SdlPresent.NeedsRepaint = true;
+            break;
         default: break;
     }
 }

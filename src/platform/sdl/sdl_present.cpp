@@ -159,7 +159,9 @@ void PresentIfDue() {
         p.SurfaceH = surface->h;
         p.NeedsRepaint = true;
     }
-    const WindowLayout layout = LayoutFor(surface->w, surface->h);
+    int shownW = 0, shownH = 0;
+    ShownArea(surface->w, surface->h, shownW, shownH);
+    const WindowLayout layout = LayoutFor(shownW, shownH);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     SDL_Rect written[MaxDirtyRects];
     int count = 0;

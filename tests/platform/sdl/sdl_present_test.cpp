@@ -264,6 +264,29 @@ TEST_F(SdlBackendTest, FullScreenAndBackKeepsTheWholePicture) {
     }
 }
 
+// Without a window manager a full-screen request changes nothing on the display server while SDL believes the
+// window took the desktop's size: the picture goes where the window really is, and so do the clicks.
+TEST_F(SdlBackendTest, AFullScreenRequestNobodyHonouredKeepsThePictureInTheWindow) {
+    SetFillStyleSolid(2);
+    FillBar(0, 0, 799, 599);
+    SetFillStyleSolid(4);
+    FillBar(0, 0, 9, 9);
+    PushKeyDown(SDLK_F11, SDL_SCANCODE_F11);
+    WaitARefresh();
+    SDL_Surface* s = SDL_GetWindowSurface(SdlWindow.Window);
+    ASSERT_GT(s->w, ScreenWidth) << "the dummy display is larger than the picture";
+    SdlWindow.RealW = ScreenWidth, SdlWindow.RealH = ScreenHeight;  // what the display server says
+    SdlPresent.NeedsRepaint = true;
+    WaitARefresh();
+    EXPECT_EQ(SurfacePixel(s, 0, 0), Rgb(Palette[4]));
+    EXPECT_EQ(SurfacePixel(s, 10, 10), Rgb(Palette[2]));
+    EXPECT_EQ(SurfacePixel(s, 799, 599), Rgb(Palette[2]));
+    PushClick(5, 7);
+    BackendPollMouse();
+    EXPECT_EQ(MouseDriver.LastPressX, 5);
+    EXPECT_EQ(MouseDriver.LastPressY, 7);
+}
+
 TEST_F(SdlBackendTest, AShortWaitLastsUntilTheNextEventWhileTheMouseMoves) {
     NoteInput();
     SdlWindow.FrameIntervalMs = 1000;  // a long refresh, so only the event can end the wait in time
