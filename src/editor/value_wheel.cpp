@@ -75,8 +75,7 @@ bool StepField(const std::string& field, int units) {
 
 // A notch within WheelRunMs of the last one on the same field, with nothing recorded in between, goes on the run.
 bool ContinuesRun(const std::string& field, uint32_t now) {
-    return !Run.Field.empty() && Run.Field == field && now - Run.LastNotchAt < WheelRunMs &&
-           Run.Revision == HistoryRevision();
+    return Run.Field == field && now - Run.LastNotchAt < WheelRunMs && Run.Revision == HistoryRevision();
 }
 }  // namespace
 

@@ -18,10 +18,10 @@ bool MakeGate(const std::string& path, std::string& error) {
 
 int OpenGate(const std::string& path) { return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }
 
-bool GatePassed(int gate) {
+bool GatePassed(int gate, int waitMs) {
     pollfd p{gate, POLLIN, 0};
     int n;
-    do n = poll(&p, 1, 0);
+    do n = poll(&p, 1, waitMs);
     while (n < 0 && errno == EINTR);
     return n > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }

@@ -15,6 +15,23 @@ int16_t Clamp(int v, int16_t lo, int16_t hi) { return static_cast<int16_t>(std::
 // Counters saturate instead of wrapping.
 void Add(int16_t& counter, int amount) { counter = static_cast<int16_t>(std::clamp(counter + amount, -32768, 32767)); }
 
+// Services 5 and 6: the left button's count since the last such query and the position of the latest; other buttons
+// are not counted.
+void ReportButton(MouseRegisters& regs, int16_t& leftCount, int16_t x, int16_t y) {
+    const MouseDriverState& m = MouseDriver;
+    regs.AX = m.Buttons;
+    if (regs.BX == 0) {
+        regs.BX = leftCount;
+        regs.CX = x;
+        regs.DX = y;
+        leftCount = 0;
+    } else {
+        regs.BX = 0;
+        regs.CX = m.X;
+        regs.DX = m.Y;
+    }
+}
+
 void SetRange(int16_t a, int16_t b, int16_t& lo, int16_t& hi) {
     lo = std::min(a, b);
     hi = std::max(a, b);
@@ -34,32 +51,8 @@ void MouseInterrupt(MouseRegisters& regs) {
             regs.CX = m.X;
             regs.DX = m.Y;
             break;
-        case 5:
-            regs.AX = m.Buttons;
-            if (regs.BX == 0) {
-                regs.BX = m.LeftPresses;
-                regs.CX = m.LastPressX;
-                regs.DX = m.LastPressY;
-                m.LeftPresses = 0;
-            } else {
-                regs.BX = 0;
-                regs.CX = m.X;
-                regs.DX = m.Y;
-            }
-            break;
-        case 6:
-            regs.AX = m.Buttons;
-            if (regs.BX == 0) {
-                regs.BX = m.LeftReleases;
-                regs.CX = m.LastReleaseX;
-                regs.DX = m.LastReleaseY;
-                m.LeftReleases = 0;
-            } else {
-                regs.BX = 0;
-                regs.CX = m.X;
-                regs.DX = m.Y;
-            }
-            break;
+        case 5: ReportButton(regs, m.LeftPresses, m.LastPressX, m.LastPressY); break;
+        case 6: ReportButton(regs, m.LeftReleases, m.LastReleaseX, m.LastReleaseY); break;
         case 7:
             SetRange(regs.CX, regs.DX, m.MinX, m.MaxX);
             m.X = Clamp(m.X, m.MinX, m.MaxX);

@@ -79,6 +79,7 @@ void DelayWithIdle(uint32_t ms) {
         if (elapsed < ms) BackendSleep(std::min(ms - elapsed, SliceMs));
     }
 }
+
 void Sound(int hz) { BackendTone(hz); }
 void NoSound() { BackendTone(0); }
 

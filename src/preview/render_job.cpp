@@ -78,19 +78,10 @@ void Finish(RenderJob& job) {
     job.State = JobState::Done;
 }
 
-std::string ReadSceneFile(const RenderSettings& settings, bool& read) {
-    std::ifstream in(settings.Folder + "/" + settings.SceneFile, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    read = static_cast<bool>(in);
-    return text.str();
-}
-
 // The job on a warm renderer of its kind; false when none can take it (one may be started for the next job).
 bool StartWarm(RenderJob& job, const RenderSettings& settings) {
-    bool read = false;
-    const std::string scene = ReadSceneFile(settings, read);
-    if (!read) return false;
+    const std::string scene = ReadAll(settings.Folder + "/" + settings.SceneFile);
+    if (scene.empty()) return false;  // the run of its own says what is wrong with it
     job.Renderer = HandOverToWarmRenderer(settings, scene, job.Process, job.ImageFile);
     return job.Renderer != 0;
 }
@@ -161,6 +152,13 @@ void PollRenderJob(RenderJob& job) {
         // It may have finished the image between the two looks.
         if (TakeImage(job, bad)) return Finish(job);
         EndJobProcess(job);  // reaped already; a warm renderer that ended is forgotten
+        // A renderer that ended without a word about the scene (killed, crashed) says nothing about the texture: the
+        // picture is rendered by a run of its own instead.
+        if (job.Renderer && FirstErrorLine(report.Stderr).empty()) {
+            RenderSettings own = job.Settings;
+            own.Warm = false;
+            return StartRenderJob(job, own);
+        }
         const bool notStarted = report.Stderr.find(NotStarted) != std::string::npos;
         if (notStarted && job.Retries < NotStartedRetries) {
             const int retries = job.Retries + 1;

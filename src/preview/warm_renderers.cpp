@@ -34,6 +34,7 @@ constexpr auto ReadyTimeout = milliseconds(15000);
 constexpr auto ServeInterval = milliseconds(4);   // a renderer needs a tenth of a second to come back to its gate
 constexpr auto LookInterval = milliseconds(20);   // how often a starting renderer is looked at
 constexpr auto FolderInterval = milliseconds(1000);
+constexpr int PassWaitMs = 10;  // a waiting renderer passes its gate within a millisecond or two
 
 enum class Phase { Starting, Waiting, Rendering, Returning };
 
@@ -230,6 +231,11 @@ int HandOverToWarmRenderer(const RenderSettings& settings, const std::string& sc
             continue;
         }
         const bool waited = r->State == Phase::Waiting;
+        // One that waited passes at once; the gate closes before it can come round to it again.
+        if (waited && GatePassed(r->Gate, PassWaitMs)) {
+            CloseGate(r->Gate);
+            r->Gate = -1;
+        }
         r->State = Phase::Rendering, r->Since = Clock::now();
         ++WarmRendererStats.HandedOver;
         process = r->Process;

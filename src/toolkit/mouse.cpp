@@ -18,6 +18,13 @@ void CallDriver(int16_t service) {
     Regs.AX = service;
     MouseInterrupt(Regs);
 }
+
+// Services 5 and 6: presses or releases of a button.
+void QueryButton(int16_t service, int16_t button, PressInfo& info) {
+    Regs.BX = button;
+    CallDriver(service);
+    info = {Regs.AX, Regs.BX, Regs.CX, Regs.DX};
+}
 }  // namespace
 
 int16_t MinInt(int16_t a, int16_t b) { return a < b ? a : b; }
@@ -40,17 +47,9 @@ void GetState(int16_t& buttons, int16_t& x, int16_t& y) {
     y = Regs.DX;
 }
 
-void GetPress(int16_t button, PressInfo& info) {
-    Regs.BX = button;
-    CallDriver(5);
-    info = {Regs.AX, Regs.BX, Regs.CX, Regs.DX};
-}
+void GetPress(int16_t button, PressInfo& info) { QueryButton(5, button, info); }
 
-void GetRelease(int16_t button, PressInfo& info) {
-    Regs.BX = button;
-    CallDriver(6);
-    info = {Regs.AX, Regs.BX, Regs.CX, Regs.DX};
-}
+void GetRelease(int16_t button, PressInfo& info) { QueryButton(6, button, info); }
 
 void GetWheel(WheelInfo& info) {
     CallDriver(0x11);

@@ -20,7 +20,8 @@ namespace {
 // Renders a flat picture of the scene it is given: darker for the cube's scene than for the sphere's, so each
 // thumbnail shows whose scene it got. Run with +KFF it is a warm renderer: each frame holds its scene open, waits at
 // the gate and renders the scene handed over, as POV-Ray does with the renderer's scene ("nowait" in the file mode:
-// it gives up at once instead). Runs note their ids in "pids" or "warm-pids" and keep the texture they rendered.
+// it gives up at once instead; "die": it dies as soon as a picture comes). Runs note their ids in "pids" or
+// "warm-pids" and keep the texture they rendered.
 const char* const WarmStandIn = R"SH(#!/bin/sh
 dir="$VELMORA_STANDIN_DIR"
 for a; do case "$a" in +WT*) ;; +I*) in="${a#+I}";; +O*) out="${a#+O}";; +W*) w="${a#+W}";; +H*) h="${a#+H}";;
@@ -39,6 +40,7 @@ while :; do
   exec 4<"$in"
   exec 3>"$name.gate"
   exec 3>&- 4<&-
+  [ "$(cat "$dir/mode" 2>/dev/null)" = die ] && kill -9 $$
   cp texture.inc "$dir/last.inc"
   image "${out%.ppm}$(printf %03d $frame).ppm" "$name.pov"
   frame=$((frame + 1))
@@ -80,14 +82,24 @@ protected:
     }
 };
 
-// Polls the preview as the idle editor does until `count` renderers wait at their gates (at most a few seconds).
-void WaitForWaitingRenderers(int count) {
-    const auto start = std::chrono::steady_clock::now();
-    while (WaitingWarmRenderers() < count && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+// Polls the preview as the idle editor does until every renderer waits at its gate (a few seconds at most).
+void WaitForAllRenderers() {
+    EXPECT_TRUE(Eventually([] {
         PollPreview();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return WarmRendererCount() > 0 && WaitingWarmRenderers() == WarmRendererCount();
+    }));
+}
+
+// Changes until two renderers wait for the thumbnails. The first pictures may already have gone to a renderer that
+// was quick to come to its gate, and then there is one renderer only until a job finds none waiting.
+void WarmUpTwoRenderers() {
+    WaitForAllRenderers();
+    for (int i = 0; i < 5 && WaitingWarmRenderers() < 2; ++i) {
+        TextureParams.Diff = 0.5 + 0.01 * i;
+        SettlePreview();
+        WaitForAllRenderers();
     }
-    ASSERT_GE(WaitingWarmRenderers(), count);
+    ASSERT_GE(WaitingWarmRenderers(), 2);
 }
 
 char ProcessState(int pid) {
@@ -102,7 +114,7 @@ TEST_F(WarmRendererTest, ChangesGoToWaitingRenderersWithoutStartingTheRendererAg
     size_t coldRuns = 0;
     Script s;
     s.Enter().WaitForPreview().Do([&] {
-        WaitForWaitingRenderers(2);
+        WarmUpTwoRenderers();
         handed = WarmRendererStats.HandedOver;
         coldRuns = Pids("pids").size();
         TextureParams.Diff = 0.7;
@@ -118,7 +130,6 @@ TEST_F(WarmRendererTest, ChangesGoToWaitingRenderersWithoutStartingTheRendererAg
     });
     const HeadlessResult r = RunVelmora(s);
     ASSERT_TRUE(r.Stopped) << r.StopReason;
-    EXPECT_EQ(coldRuns, 2u) << "the first pictures came from runs of their own";
     EXPECT_EQ(afterFirst, handed + 2);
     EXPECT_EQ(afterSecond, handed + 4);
     EXPECT_EQ(Pids("pids").size(), coldRuns) << "no run of its own after the renderers waited";
@@ -130,7 +141,7 @@ TEST_F(WarmRendererTest, IdleRenderersAreStoppedAndGoOnWhenAPictureComes) {
     uint32_t handed = 0;
     Script s;
     s.Enter().WaitForPreview().Do([&] {
-        WaitForWaitingRenderers(2);
+        WarmUpTwoRenderers();
         const auto start = std::chrono::steady_clock::now();
         while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1300)) {
             PollPreview();
@@ -147,46 +158,59 @@ TEST_F(WarmRendererTest, IdleRenderersAreStoppedAndGoOnWhenAPictureComes) {
     EXPECT_EQ(WarmRendererStats.HandedOver, handed + 2);
 }
 
-// Renderers that end while they wait, or cannot wait at all: the pictures come from runs of their own.
+// Renderers that end while they wait, die with the picture they were given, or cannot wait at all: the pictures
+// come from runs of their own, and nothing fails.
 struct FallBack {
     const char* Name;
-    const char* Mode;
+    const char* ModeAfterWarmUp;  // "nowait" is set from the start
     bool KillWaitingRenderers;
 };
 
 class WarmFallBackTest : public WarmRendererTest, public ::testing::WithParamInterface<FallBack> {};
 
+void SetMode(const std::string& folder, const std::string& mode) { std::ofstream(folder + "/mode") << mode << "\n"; }
+
 TEST_P(WarmFallBackTest, PicturesComeFromRunsOfTheirOwn) {
     const FallBack c = GetParam();
-    std::ofstream(folder_ + "/mode") << c.Mode << "\n";
-    size_t coldRuns = 0, warmRuns = 0;
-    uint32_t handed = 0;
+    const bool cannotWait = std::string(c.ModeAfterWarmUp) == "nowait";
+    if (cannotWait) SetMode(folder_, "nowait");
+    size_t coldRunsBefore = 0, coldRuns = 0, warmRuns = 0;
+    uint32_t handedBefore = 0, handed = 0;
     Script s;
     s.Enter().WaitForPreview().Do([&] {
+        if (!cannotWait) WarmUpTwoRenderers();
+        SetMode(folder_, c.ModeAfterWarmUp);
         if (c.KillWaitingRenderers) {
-            WaitForWaitingRenderers(2);
             for (int pid : Pids("warm-pids")) kill(pid, SIGKILL);
+            for (int pid : Pids("warm-pids")) EXPECT_TRUE(Eventually([pid] { return ProcessState(pid) == 'Z'; }));
         }
+        coldRunsBefore = Pids("pids").size();
+        handedBefore = WarmRendererStats.HandedOver;
         TextureParams.Diff = 0.7;
     });
     s.WaitForPreview().Idle().Do([&] {
         ExpectPicturesOfBothScenes("first change");
-        coldRuns = Pids("pids").size();
-        handed = WarmRendererStats.HandedOver;
-        if (!c.KillWaitingRenderers)
-            for (int i = 0; i < 2000 && WarmRendererCount() > 0; ++i) {  // the renderers that gave up are seen
-                PollPreview();
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+        EXPECT_EQ(Preview.DrawnStatus, "") << "nothing failed";
+        coldRuns = Pids("pids").size() - coldRunsBefore;
+        handed = WarmRendererStats.HandedOver - handedBefore;
+        for (int i = 0; cannotWait && i < 2000 && WarmRendererCount() > 0; ++i) {  // the renderers that gave up are seen
+            PollPreview();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         warmRuns = Pids("warm-pids").size();
         TextureParams.Diff = 0.8;
     });
     s.WaitForPreview().Idle().Do([&] { ExpectPicturesOfBothScenes("second change"); });
     const HeadlessResult r = RunVelmora(s);
     ASSERT_TRUE(r.Stopped) << r.StopReason;
-    EXPECT_EQ(coldRuns, 4u) << c.Name << ": two renders of two pictures, each picture a run of its own";
-    EXPECT_EQ(handed, 0u) << c.Name;
-    if (c.KillWaitingRenderers) return;  // new renderers were started in their place and may serve the next change
+    if (c.KillWaitingRenderers) {
+        // The dead renderers are passed over; a renderer started in their place may already take the second picture.
+        EXPECT_GE(coldRuns, 1u) << c.Name;
+        return;
+    }
+    EXPECT_EQ(coldRuns, 2u) << c.Name << ": each picture of the change a run of its own";
+    EXPECT_EQ(handed, cannotWait ? 0u : 2u) << c.Name;
+    if (!cannotWait) return;
     EXPECT_EQ(Pids("pids").size(), 6u);
     EXPECT_EQ(WarmRendererStats.HandedOver, 0u);
     EXPECT_EQ(Pids("warm-pids").size(), warmRuns) << "a renderer that cannot wait is not tried again";
@@ -194,6 +218,7 @@ TEST_P(WarmFallBackTest, PicturesComeFromRunsOfTheirOwn) {
 
 INSTANTIATE_TEST_SUITE_P(Renderers, WarmFallBackTest,
                          ::testing::Values(FallBack{"EndedWhileWaiting", "", true},
+                                           FallBack{"DiesWithThePicture", "die", false},
                                            FallBack{"CannotWait", "nowait", false}),
                          [](const auto& info) { return std::string(info.param.Name); });
 

@@ -167,4 +167,3 @@ void Wait(uint32_t ms, bool mayStretch) {
 void BackendDelay(uint32_t ms) { Wait(ms, true); }
 
 void BackendSleep(uint32_t ms) { Wait(ms, false); }
-
