@@ -11,31 +11,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/ensure-packages.sh xvfb xdotool povray
-if [ -z "${1:-}" ]; then
-  cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
-  cmake --build build-release --target velmora -j"$(nproc)" >/dev/null
-fi
-BIN=$(realpath "${1:-build-release/velmora}")
 IDLE_SECONDS=${IDLE_SECONDS:-20}
 SETTLE_SECONDS=${SETTLE_SECONDS:-5}
 HZ=$(getconf CLK_TCK)
 
-work=$(mktemp -d)
-XPID=""
-APID=""
-cleanup() {
-  [ -n "$APID" ] && kill "$APID" 2>/dev/null && wait "$APID" 2>/dev/null
-  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null && wait "$XPID" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+XSCREEN=1024x768x24
+# shellcheck source=bench/xvfb_session.sh
+source bench/xvfb_session.sh "${1:-}"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-XPID=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
-
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
 status_kb() { awk -v k="$2:" '$1 == k {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
 state() { awk '{print $3}' "/proc/$1/stat" 2>/dev/null || echo -; }
 percent() { awk -v c="$1" -v hz="$HZ" -v s="$IDLE_SECONDS" 'BEGIN {printf "%.2f", 100 * c / hz / s}'; }

@@ -127,7 +127,7 @@ TEST(Process, AChildIsSeenWithItsOpenFileFromItsLatestMessagesAndPausedWithoutCP
     WriteText("other.txt", "other");
     ProcessLaunch launch;
     launch.Program = "/bin/sh";
-    launch.Args = {"-c", "echo $$ > child.pid; exec 3<scene.txt; echo early >&2; while :; do sleep 0.01; done"};
+    launch.Args = {"-c", "echo $$ > child.pid; exec 3<scene.txt; echo early >&2; exec sleep 60"};
     launch.Folder = folder.Path;
     std::string error;
     const int id = StartProcess(launch, error);
