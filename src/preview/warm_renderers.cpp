@@ -61,7 +61,12 @@ struct Renderer {
 
 std::vector<Renderer> Renderers;
 int NextNumber = 1;
-std::map<std::string, int> FailuresInARow;  // by program
+// What the renderers of one program have shown.
+struct ProgramRecord {
+    int FailuresInARow = 0;  // renderers that never came to wait, since the last one that did
+    bool CameToWait = false;  // one did: a renderer just started will wait too
+};
+std::map<std::string, ProgramRecord> Programs;
 Clock::time_point LastServe, LastFolderLook;
 
 std::string NameOf(const Renderer& r) { return "warm" + std::to_string(r.Number); }
@@ -99,7 +104,7 @@ void Forget(int number) {
 
 void CountFailure(const Renderer& r) {
     ++WarmRendererStats.Failed;
-    ++FailuresInARow[r.Of.Program];
+    ++Programs[r.Of.Program].FailuresInARow;
 }
 
 // The renderer has its scene open: it has parsed up to the gate and waits there.
@@ -126,7 +131,7 @@ bool Serve(Renderer& r, Clock::time_point now, bool lookAtFolders) {
                 return false;
             }
             if (AtGate(r, now)) {
-                FailuresInARow[r.Of.Program] = 0;
+                Programs[r.Of.Program] = {0, true};
                 r.State = Phase::Waiting, r.Since = now;
             }
             return true;
@@ -158,15 +163,17 @@ Renderer* Find(int number) {
     return nullptr;
 }
 
-// The best renderer for the job: one waiting at its gate, else one on its way back there; nullptr when none.
+// The best renderer for the job: one waiting at its gate, else one on its way back there, else (when its program
+// has shown that it waits) one still starting; nullptr when none.
 Renderer* Choose(const Kind& kind) {
-    Renderer* returning = nullptr;
+    Renderer *returning = nullptr, *starting = nullptr;
     for (Renderer& r : Renderers) {
         if (!(r.Of == kind)) continue;
         if (r.State == Phase::Waiting) return &r;
         if (r.State == Phase::Returning && !returning) returning = &r;
+        if (r.State == Phase::Starting && !starting && Programs[kind.Program].CameToWait) starting = &r;
     }
-    return returning;
+    return returning ? returning : starting;
 }
 
 bool WriteScene(const Renderer& r, const std::string& text) { return WriteRenderFile(r.Of.Folder, NameOf(r) + ".pov", text); }
@@ -174,7 +181,7 @@ bool WriteScene(const Renderer& r, const std::string& text) { return WriteRender
 // One more renderer of the kind, unless the kind has enough or its program has shown it cannot wait this way.
 void AddRenderer(const RenderSettings& settings) {
     const Kind kind = KindOf(settings);
-    if (kind.Program.empty() || FailuresInARow[kind.Program] >= FailuresBeforeColdOnly) return;
+    if (kind.Program.empty() || Programs[kind.Program].FailuresInARow >= FailuresBeforeColdOnly) return;
     if (CountOfKind(kind) >= MaxPerKind) return;
     if (static_cast<int>(Renderers.size()) >= MaxRenderers) {
         // Room is made by the renderer that waited longest; none is taken from a job.
@@ -215,7 +222,11 @@ void AddRenderer(const RenderSettings& settings) {
 int HandOverToWarmRenderer(const RenderSettings& settings, const std::string& sceneText, int& process,
                            std::string& imageFile) {
     ServeWarmRenderers();
-    for (Renderer* r; (r = Choose(KindOf(settings)));) {
+    const Kind kind = KindOf(settings);
+    // For a program whose renderers have come to wait before, a renderer started now serves this job itself: it
+    // renders as soon as it has started, no later than a run of its own would.
+    if (!Choose(kind) && Programs[kind.Program].CameToWait) AddRenderer(settings);
+    for (Renderer* r; (r = Choose(kind));) {
         struct stat st;
         // A renderer that ended while it waited, or one that went on to a frame by itself, is no good.
         if (!Alive(*r) || stat((r->Of.Folder + "/" + FrameName(*r)).c_str(), &st) == 0 || !WriteScene(*r, sceneText)) {
@@ -230,9 +241,9 @@ int HandOverToWarmRenderer(const RenderSettings& settings, const std::string& sc
             Forget(r->Number);
             continue;
         }
-        const bool waited = r->State == Phase::Waiting;
+        const Phase was = r->State;
         // One that waited passes at once; the gate closes before it can come round to it again.
-        if (waited && GatePassed(r->Gate, PassWaitMs)) {
+        if (was == Phase::Waiting && GatePassed(r->Gate, PassWaitMs)) {
             CloseGate(r->Gate);
             r->Gate = -1;
         }
@@ -242,7 +253,7 @@ int HandOverToWarmRenderer(const RenderSettings& settings, const std::string& sc
         imageFile = FrameName(*r);
         const int number = r->Number;
         // One that still had to come back to its gate is slower than a waiting one: the kind wants more.
-        if (!waited) AddRenderer(settings);
+        if (was == Phase::Returning) AddRenderer(settings);
         return number;
     }
     AddRenderer(settings);

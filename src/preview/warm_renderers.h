@@ -10,9 +10,9 @@
 #include "preview/render_job.h"
 
 // Called by StartRenderJob: hands the scene to a renderer of the job's kind that waits (or is on its way back to
-// waiting); answers its number (> 0) with its process and the image file it will write, or 0 when none can take it.
-// When no renderer was waiting, one more of the kind is started in the background for the next job, unless the kind
-// has enough or its program has shown it cannot wait this way.
+// waiting, or, for a program whose renderers have waited before, one just started); answers its number (> 0) with
+// its process and the image file it will write, or 0 when none can take it. When no renderer was waiting, one more
+// of the kind is started for the next job, unless the kind has enough or its program has shown it cannot wait.
 int HandOverToWarmRenderer(const RenderSettings& settings, const std::string& sceneText, int& process,
                            std::string& imageFile);
 // Called by PollRenderJob when the renderer's picture is complete: it goes back to waiting for the next one.

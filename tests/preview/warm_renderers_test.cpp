@@ -204,8 +204,10 @@ TEST_P(WarmFallBackTest, PicturesComeFromRunsOfTheirOwn) {
     const HeadlessResult r = RunVelmora(s);
     ASSERT_TRUE(r.Stopped) << r.StopReason;
     if (c.KillWaitingRenderers) {
-        // The dead renderers are passed over; a renderer started in their place may already take the second picture.
-        EXPECT_GE(coldRuns, 1u) << c.Name;
+        // The dead renderers are passed over: the first picture is a run of its own, and the renderer started in
+        // their place takes the second one as soon as it has started, as its program has shown that it waits.
+        EXPECT_EQ(coldRuns, 1u);
+        EXPECT_EQ(handed, 1u);
         return;
     }
     EXPECT_EQ(coldRuns, 2u) << c.Name << ": each picture of the change a run of its own";
