@@ -64,8 +64,9 @@ bool RenderIsHopeless() {
 
 void StartRenders() {
     PreviewState& p = Preview;
-    p.Hurried = AnyJobRunning();
+    const bool replacing = AnyJobRunning();
     CancelJobs();
+    p.Hurried = false;
     p.AttemptedText = p.TextureText;
     if (!OnlyOneNormal()) {
         p.Status = "Only one Normal allowed!";
@@ -91,6 +92,7 @@ void StartRenders() {
         }
     }
     p.RenderStarted = Clock::now();
+    p.Hurried = replacing;
     p.Status = "Rendering...";
 }
 
