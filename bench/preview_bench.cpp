@@ -15,9 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
-#include <fstream>
 #include <thread>
 
+#include "bench_support.h"
 #include "editor/color_map.h"
 #include "editor/texture_params.h"
 #include "platform/graphics.h"
@@ -34,24 +34,7 @@
 #include "toolkit/screens.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void StartPlatform() {
-    ResetHeadless();
-    ResetGraphics();
-    ResetFonts();
-    InitScreens();
-    LoadFonts();
-    TextureParams = TextureParams_t{};
-    NewTexture();
-}
+using Clock = BenchClock;
 
 // The time a POV-Ray started cold takes to write one thumbnail of the preview scene (the sphere), watched the
 // preview's way.
@@ -65,16 +48,7 @@ double ColdThumbnailSeconds() {
     settings.Folder = folder, settings.SceneFile = "sphere.pov", settings.ImageFile = "sphere.ppm";
     settings.Width = settings.Height = ThumbnailSize;
     settings.Warm = false;
-    RenderJob job;
-    const auto start = Clock::now();
-    StartRenderJob(job, settings);
-    while (job.State == JobState::Running) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        PollRenderJob(job);
-    }
-    const double seconds = Seconds(Clock::now() - start);
-    RemoveTempFolder(folder);
-    return job.State == JobState::Done ? seconds : -1;
+    return TimedRenderSeconds(settings);
 }
 
 // From a change of the texture to both thumbnails drawn, polling every millisecond as the pointer loop does.

@@ -1,9 +1,11 @@
-// declaration_writer.cpp — writes TextureParams as a POV-Ray texture declaration, line by line.
+// declaration_writer.cpp — writes a texture (the one being edited, or any snapshot) as a POV-Ray texture declaration,
+// line by line.
 #include "output/declaration_writer.h"
 
 #include "editor/number_format.h"
 #include "editor/patterns.h"
 #include "editor/texture_params.h"
+#include "editor/texture_snapshot.h"
 
 namespace {
 
@@ -21,14 +23,16 @@ std::string ColorLine(const ColorMapEntry& entry) {
            Real(entry.Filter / 100.0) + ">";
 }
 
-void WritePigment(std::string& out, const TextureParams_t& t) {
+void WritePigment(std::string& out, const TextureSnapshot& texture) {
+    const TextureParams_t& t = texture.Params;
+    const int16_t pattern = texture.PatternIndex;
     Line(out, " pigment");
-    Line(out, std::string("  {") + PatternNames[PatternIndex]);
-    if (PatternIndex == MandelPattern) Line(out, FormatInteger(MandelValue, 11));
-    if (PatternIndex == CheckerPattern || PatternIndex == HexagonPattern) {
+    Line(out, std::string("  {") + PatternNames[pattern]);
+    if (pattern == MandelPattern) Line(out, FormatInteger(texture.MandelValue, 11));
+    if (pattern == CheckerPattern || pattern == HexagonPattern) {
         Line(out, ColorLine(t.ColorMap[1]));
         Line(out, ColorLine(t.ColorMap[2]));
-        if (PatternIndex == HexagonPattern) Line(out, ColorLine(t.ColorMap[3]));
+        if (pattern == HexagonPattern) Line(out, ColorLine(t.ColorMap[3]));
     } else {
         Line(out, "  color_map {");
         for (int i = 1; i <= 10; ++i) Line(out, "    [" + Real(i / 10.0) + ColorLine(t.ColorMap[i]) + "]");
@@ -102,14 +106,17 @@ void WriteFinish(std::string& out, const TextureParams_t& t) {
 
 }  // namespace
 
-void WriteTextureDeclaration(std::string& out, const std::string& name) {
-    const TextureParams_t& t = TextureParams;
+void WriteTextureDeclaration(std::string& out, const std::string& name, const TextureSnapshot& texture) {
     Line(out, "");
     Line(out, "");
     Line(out, "#declare " + name + " =");
     Line(out, "texture {");
-    WritePigment(out, t);
-    WriteNormal(out, t);
-    WriteFinish(out, t);
+    WritePigment(out, texture);
+    WriteNormal(out, texture.Params);
+    WriteFinish(out, texture.Params);
     Line(out, " }");
+}
+
+void WriteTextureDeclaration(std::string& out, const std::string& name) {
+    WriteTextureDeclaration(out, name, CaptureTexture());
 }

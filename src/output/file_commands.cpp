@@ -10,6 +10,7 @@
 #include "output/texture_file.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "toolkit/drawing.h"
 #include "toolkit/input.h"
 #include "toolkit/screens.h"
 
@@ -38,12 +39,7 @@ std::string FolderTail(const std::string& folder) {
     if (!field) return folder;
     const int room = (field->X2 - 3) - (field->X1 + 3);
     SetTextStyle(field->Font, 0, FolderTextSize);
-    if (TextWidth(folder) <= room) return folder;
-    for (size_t cut = 1; cut < folder.size(); ++cut) {
-        const std::string tail = "..." + folder.substr(cut);
-        if (TextWidth(tail) <= room) return tail;
-    }
-    return "...";
+    return FitTextTail(folder, room);
 }
 
 bool IsFolderCharacter(char c) {

@@ -73,8 +73,9 @@ bool WriteDeclarationFile(const std::string& fileName, const std::string& textur
     return written == FileResult::Ok;
 }
 
-bool OnlyOneNormal() {
-    const TextureParams_t& t = TextureParams;
+bool OnlyOneNormal() { return OnlyOneNormal(TextureParams); }
+
+bool OnlyOneNormal(const TextureParams_t& t) {
     const int kinds = (t.Bump > 0) + (t.Dent > 0) + (t.Wrin > 0) + (t.Ripp > 0) + (t.Wave > 0);
     return kinds <= 1;
 }

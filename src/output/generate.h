@@ -3,12 +3,16 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/texture_params.h"
+
 // The longest texture name "General" takes.
 constexpr int16_t TextureNameLength = 40;
 
 void GenerateTexture();
 void AppendTexture();
 bool OnlyOneNormal();
+// The same for any texture's values (a listed one in the gallery).
+bool OnlyOneNormal(const TextureParams_t& params);
 bool FileExists(const std::string& name);
 bool AskReplace();
 void AskMandelValue();

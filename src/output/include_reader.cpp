@@ -1,5 +1,6 @@
 // include_reader.cpp — the declaration writer's line layout read back: the same lines in the same order, each
-// optional line where the writer may leave it out. One fault anywhere refuses the whole file.
+// optional line where the writer may leave it out. A declaration with one fault anywhere is left out whole; the rest
+// of a file (directives, comments, other declarations) is passed over.
 #include "output/include_reader.h"
 
 #include <algorithm>
@@ -230,23 +231,51 @@ bool ReadDeclaration(Reader& r, IncludeTexture& out) {
     TextureParams_t& p = out.Texture.Params;
     if (!r.Sign('=') || !r.Word("texture") || !r.Sign('{') || !ReadPigment(r, out.Texture)) return false;
     if (r.IsWord("normal") && !ReadNormal(r, p)) return false;
-    return ReadFinish(r, p) && r.Sign('}');
+    // A second texture right after the first makes a layered texture, which the writer never writes.
+    return ReadFinish(r, p) && r.Sign('}') && !r.IsWord("texture");
+}
+
+// "#declare NAME = texture": the start of a texture declaration, whatever language its body is in.
+bool StartsTextureDeclaration(Reader r) {
+    if (!r.Sign('#') || !r.Word("declare") || r.Token.TokenKind != IncludeToken::Word) return false;
+    r.Advance();
+    return r.Sign('=') && r.IsWord("texture");
 }
 
 }  // namespace
 
-bool ParseIncludeFile(const std::string& text, std::vector<IncludeTexture>& out) {
-    if (text.size() > MaxIncludeFileBytes) return false;
+IncludeContents ReadIncludeTextures(const std::string& text) {
+    IncludeContents contents;
+    if (text.size() > MaxIncludeFileBytes) return contents;
     Reader r{StartLexer(text), {}};
     r.Advance();
-    std::vector<IncludeTexture> textures;
+    // Only directives outside every brace are tried: a "#declare" inside a block belongs to that block.
+    int depth = 0;
     while (r.Token.TokenKind != IncludeToken::End) {
-        IncludeTexture texture;
-        if (!ReadDeclaration(r, texture)) return false;
-        textures.push_back(std::move(texture));
+        if (depth == 0 && r.Token.TokenKind == IncludeToken::Sign && r.Token.Text[0] == '#') {
+            const Reader start = r;
+            IncludeTexture texture;
+            if (ReadDeclaration(r, texture)) {
+                contents.Textures.push_back(std::move(texture));
+                continue;
+            }
+            // Passed over from its start, so its braces are counted as those of anything else.
+            r = start;
+            if (StartsTextureDeclaration(r)) ++contents.Unreadable;
+        } else if (r.Token.TokenKind == IncludeToken::Sign && r.Token.Text[0] == '{') {
+            ++depth;
+        } else if (r.Token.TokenKind == IncludeToken::Sign && r.Token.Text[0] == '}' && depth > 0) {
+            --depth;
+        }
+        r.Advance();
     }
-    if (textures.empty()) return false;
-    out = std::move(textures);
+    return contents;
+}
+
+bool ParseIncludeFile(const std::string& text, std::vector<IncludeTexture>& out) {
+    IncludeContents contents = ReadIncludeTextures(text);
+    if (contents.Textures.empty()) return false;
+    out = std::move(contents.Textures);
     return true;
 }
 

@@ -1,5 +1,6 @@
 // include_tokens.cpp — splits include-file text into tokens the way POV-Ray reads them: // and /* */ comments
-// (which nest), any mix of blanks, tabs, CR LF and LF; words, unsigned numbers and single-character signs.
+// (which nest), any mix of blanks, tabs, CR LF and LF; words, unsigned numbers, single-character signs and strings
+// (so that braces or comment marks inside a string such as an #include's file name are not taken for code).
 #include "output/include_tokens.h"
 
 #include <cstring>
@@ -71,8 +72,15 @@ IncludeToken NextToken(IncludeLexer& l) {
     } else if (c != '\0' && std::strchr("#={}[]<>,", c)) {
         token.TokenKind = IncludeToken::Sign;
         ++l.At;
+    } else if (c == '"') {
+        // A string ends at its closing quote (a backslash escapes one) or, unclosed, at its line's end.
+        token.TokenKind = IncludeToken::String;
+        for (++l.At; l.At < s.size() && s[l.At] != '"' && s[l.At] != '\n'; ++l.At)
+            if (s[l.At] == '\\' && l.At + 1 < s.size() && s[l.At + 1] != '\n') ++l.At;
+        if (l.At < s.size() && s[l.At] == '"') ++l.At;
     } else {
         token.TokenKind = IncludeToken::Bad;
+        ++l.At;
         return token;
     }
     if (l.At - start > MaxTokenLength) {

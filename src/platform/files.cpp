@@ -39,6 +39,11 @@ FileResult ReadWholeFile(const std::string& name, size_t maxBytes, std::string& 
         close(fd);
         return FileResult::NotAFile;
     }
+    // A file known to be too large is refused before a byte of it is read.
+    if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+        close(fd);
+        return FileResult::TooLarge;
+    }
     char buffer[65536];
     FileResult result = FileResult::Ok;
     for (;;) {

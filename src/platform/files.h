@@ -13,8 +13,8 @@ bool TargetExists(const std::string& name);
 
 enum class FileResult { Ok, NotFound, NotAFile, TooLarge, Failed };
 
-// Called by Load: reads a whole regular file of at most maxBytes into content. A folder, FIFO or device (or a
-// link to one) is NotAFile and is never opened.
+// Called by Load and the gallery: reads a whole regular file of at most maxBytes into content. A folder, FIFO or
+// device (or a link to one) is NotAFile and is never opened; a file larger than maxBytes is not read at all.
 FileResult ReadWholeFile(const std::string& name, size_t maxBytes, std::string& content);
 // Called by Gen and Save: writes content to name. Links are followed and stay links; a file is replaced only
 // when the user could write it in place, keeping its owner, group and mode where the system allows; a file with

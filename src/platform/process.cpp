@@ -23,6 +23,7 @@ struct Child {
     pid_t Pid = -1;
     int ErrFd = -1;
     std::string Stderr;
+    std::string Folder;  // where it works
 };
 
 std::map<int, Child> Children;
@@ -162,7 +163,7 @@ int StartProcess(const ProcessLaunch& launch, std::string& error) {
     setpgid(pid, pid);
     fcntl(errPipe[0], F_SETFL, fcntl(errPipe[0], F_GETFL) | O_NONBLOCK);
     const int id = NextId++;
-    Children[id] = Child{pid, errPipe[0], {}};
+    Children[id] = Child{pid, errPipe[0], {}, launch.Folder};
     return id;
 }
 
@@ -267,6 +268,11 @@ std::string MakeTempFolder(std::string& error) {
 }
 
 void RemoveTempFolder(const std::string& path) {
+    // A child working in the folder has nothing left to work on (a renderer waiting there for its next picture).
+    std::vector<int> inside;
+    for (const auto& [id, child] : Children)
+        if (child.Folder == path || child.Folder.rfind(path + "/", 0) == 0) inside.push_back(id);
+    for (int id : inside) EndProcess(id);
     std::error_code ignored;
     std::filesystem::remove_all(path, ignored);
     std::erase(TempFolders, path);

@@ -46,7 +46,8 @@ int LiveProcessCount();
 
 // Called by the preview at start: a fresh private folder under $TMPDIR (or /tmp); "" with the reason in error.
 std::string MakeTempFolder(std::string& error);
-// Called by the preview when it stops: removes the folder with everything in it and forgets it.
+// Called by the preview when it stops: ends the children still working in the folder, removes the folder with
+// everything in it and forgets it.
 void RemoveTempFolder(const std::string& path);
 // Called by tests: the temporary folders still registered.
 std::vector<std::string> LiveTempFolders();

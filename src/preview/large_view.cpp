@@ -3,7 +3,6 @@
 #include "preview/large_view.h"
 
 #include <chrono>
-#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "toolkit/drawing.h"
 #include "toolkit/input.h"
 #include "toolkit/mouse.h"
+#include "toolkit/screen_copy.h"
 #include "toolkit/screens.h"
 
 LargeViewState LargeView;
@@ -101,7 +101,7 @@ void ShowPicture(const RgbImage& image, int scale) {
     for (int y = 0; y < LargeHeight; ++y)
         for (int x = 0; x < LargeWidth; ++x)
             indices[size_t(y) * LargeWidth + x] = q.Indices[0][size_t(y / scale) * image.Width + x / scale];
-    SetPaletteRange(q.Slots.empty() ? 16 : q.Slots.front(), static_cast<int>(q.Colors.size()), q.Colors.data());
+    SetQuantizedPalette(q);
     PutImage(LargeX, LargeY, LargeWidth, LargeHeight, indices.data());
 }
 
@@ -192,10 +192,7 @@ bool ClickView(int x, int y) {
 void ShowLargePreview(PreviewShape shape) {
     if (!Preview.Running || LargeView.Open) return;
     LargeView.Shape = shape;
-    std::vector<uint8_t> savedPixels(&Pixels[0][0], &Pixels[0][0] + sizeof Pixels);
-    PaletteEntry savedPalette[256];
-    std::memcpy(savedPalette, Palette, sizeof Palette);
-    const GraphState savedGraph = Graph;
+    const ScreenCopy main = CopyScreen();
     LargeView.Open = true;
     Preview.Suspended = true;
 
@@ -220,9 +217,7 @@ void ShowLargePreview(PreviewShape shape) {
     BackgroundWorkPending = false;
 
     // "Main" back exactly as it was: every pixel and every palette entry.
-    SetPaletteRange(0, 256, savedPalette);
-    PutImage(0, 0, ScreenWidth, ScreenHeight, savedPixels.data());
-    Graph = savedGraph;
+    RestoreScreen(main);
     LargeView.Open = false;
     Preview.Suspended = false;
 }

@@ -139,24 +139,6 @@ void AdvancePreview() {
     BackgroundWorkPending = AnyJobRunning();
 }
 
-void DrawFrame(int x, int y) {
-    // Sunken: dark on the top and left, light on the bottom and right.
-    SetFillStyleSolid(8);
-    FillBar(x - 1, y - 1, x + ThumbnailSize, y - 1);
-    FillBar(x - 1, y - 1, x - 1, y + ThumbnailSize);
-    SetFillStyleSolid(15);
-    FillBar(x - 1, y + ThumbnailSize, x + ThumbnailSize, y + ThumbnailSize);
-    FillBar(x + ThumbnailSize, y - 1, x + ThumbnailSize, y + ThumbnailSize);
-}
-
-// The longest start of text that fits the width, marked with "..." when cut.
-std::string FitWidth(const std::string& text, int width) {
-    if (TextWidth(text) <= width) return text;
-    std::string cut = text;
-    while (!cut.empty() && TextWidth(cut + "...") > width) cut.pop_back();
-    return cut + "...";
-}
-
 // A long message (POV-Ray's error) goes on over a second line, broken at a blank; what is left over is cut.
 void SplitStatus(const std::string& text, int width, std::string& first, std::string& second) {
     first = text, second.clear();
@@ -165,11 +147,11 @@ void SplitStatus(const std::string& text, int width, std::string& first, std::st
     while (split != std::string::npos && split > 0 && TextWidth(text.substr(0, split)) > width)
         split = text.rfind(' ', split - 1);
     if (split == std::string::npos || split == 0) {
-        first = FitWidth(text, width);
+        first = FitTextWidth(text, width);
         return;
     }
     first = text.substr(0, split);
-    second = FitWidth(text.substr(split + 1), width);
+    second = FitTextWidth(text.substr(split + 1), width);
 }
 
 void DrawStatus() {
@@ -194,13 +176,7 @@ void DrawStatus() {
 void DrawPictures() {
     const QuantizedImages& q = Preview.Pictures;
     // Colours and pixels change between two presents of the frame: no wait lies between these calls.
-    size_t i = 0;
-    while (i < q.Slots.size()) {
-        size_t run = 1;
-        while (i + run < q.Slots.size() && q.Slots[i + run] == q.Slots[i] + run) ++run;
-        SetPaletteRange(q.Slots[i], static_cast<int>(run), &q.Colors[i]);
-        i += run;
-    }
+    SetQuantizedPalette(q);
     for (int k = 0; k < 2 && k < static_cast<int>(q.Indices.size()); ++k)
         PutImage(ThumbnailX[k], ThumbnailY, ThumbnailSize, ThumbnailSize, q.Indices[k].data());
     Preview.PicturesPending = false;
@@ -233,7 +209,7 @@ void StartPreview() {
         ready = WriteRenderFile(Preview.Folder, SceneFiles[i], PreviewSceneText(Shapes[i], PreviewBackdrop::Wall));
     const GraphState saved = Graph;
     SetViewPort(0, 0, ScreenWidth - 1, ScreenHeight - 1, true);
-    for (int x : ThumbnailX) DrawFrame(x, ThumbnailY);
+    for (int x : ThumbnailX) DrawPictureFrame(x, ThumbnailY, ThumbnailSize);
     Graph = saved;
     if (!ready) {
         // Nothing can be rendered; the editor goes on without pictures.

@@ -193,3 +193,13 @@ std::vector<uint8_t> LargeViewSlots() {
     for (int i = 16; i < 256; ++i) slots.push_back(uint8_t(i));
     return slots;
 }
+
+void SetQuantizedPalette(const QuantizedImages& q) {
+    size_t i = 0;
+    while (i < q.Slots.size()) {
+        size_t run = 1;
+        while (i + run < q.Slots.size() && q.Slots[i + run] == q.Slots[i] + run) ++run;
+        SetPaletteRange(q.Slots[i], static_cast<int>(run), &q.Colors[i]);
+        i += run;
+    }
+}

@@ -6,12 +6,12 @@
 #include "editor/patterns.h"
 #include "output/declaration_writer.h"
 
-std::string PreviewTextureText() {
-    const int16_t kept = MandelValue;
-    if (!IsMandelCount(MandelValue)) MandelValue = 50;
+std::string PreviewTextureText() { return PreviewTextureText(CaptureTexture()); }
+
+std::string PreviewTextureText(TextureSnapshot texture) {
+    if (!IsMandelCount(texture.MandelValue)) texture.MandelValue = 50;
     std::string text;
-    WriteTextureDeclaration(text, PreviewTextureName);
-    MandelValue = kept;
+    WriteTextureDeclaration(text, PreviewTextureName, texture);
     return text;
 }
 

@@ -86,6 +86,11 @@ int CountOfKind(const Kind& kind) {
 
 bool Alive(const Renderer& r) { return PollProcess(r.Process).Status == ProcessStatus::Running; }
 
+bool FolderExists(const Renderer& r) {
+    struct stat st;
+    return stat(r.Of.Folder.c_str(), &st) == 0;
+}
+
 // Ends the renderer's process and removes its files; the entry itself goes with Forget.
 void Kill(Renderer& r) {
     CloseGate(r.Gate);
@@ -120,14 +125,12 @@ bool Serve(Renderer& r, Clock::time_point now, bool lookAtFolders) {
         CloseGate(r.Gate);
         r.Gate = -1;
     }
-    if (lookAtFolders) {
-        struct stat st;
-        if (stat(r.Of.Folder.c_str(), &st) != 0) return false;
-    }
+    if (lookAtFolders && !FolderExists(r)) return false;
     switch (r.State) {
         case Phase::Starting:
             if (now - r.Since > ReadyTimeout || (now - r.LastLook >= LookInterval && !Alive(r))) {
-                CountFailure(r);
+                // One whose folder went away (and the process with it) says nothing about its program.
+                if (FolderExists(r)) CountFailure(r);
                 return false;
             }
             if (AtGate(r, now)) {

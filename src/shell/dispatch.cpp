@@ -1,4 +1,4 @@
-// dispatch.cpp — the caption table: fixed actions, the 36 value buttons, then the pattern button.
+// dispatch.cpp — the caption table: fixed actions, the 36 value buttons, then the pattern button; and the gallery.
 // Each action that changes the texture leaves one step in the editing history.
 #include "shell/dispatch.h"
 
@@ -14,6 +14,7 @@
 #include "output/file_commands.h"
 #include "output/generate.h"
 #include "platform/graphics.h"
+#include "preview/gallery.h"
 #include "shell/event_loop.h"
 #include "toolkit/input.h"
 #include "toolkit/mouse.h"
@@ -66,24 +67,43 @@ Change ChangeOf(const std::string& caption) {
         if (caption == info.Caption) return Change::Always;
     return Change::None;
 }
-}  // namespace
 
-void DispatchClick() {
-    const int x = LastPress.X, y = LastPress.Y;
+// Runs an action in copy drawing and records it in the history as its change says; the action answers its change.
+void RunRecorded(Change (*action)()) {
     SetLineThickness(1);
     SetWriteMode(CopyPut);
     EndUndoMessage();
     const EditState before = CaptureEditState();
-    Change change = Change::None;
-    if (Button* button = ButtonAt("Main", x, y)) {
-        FlashButton(*button, 250);
-        change = ChangeOf(button->Caption);
-        RunButtonAction(*button);
-    } else if (ColorMapClick(x, y)) {
-        change = Change::Always;
-    }
+    const Change change = action();
     const EditState after = CaptureEditState();
     if (change == Change::Always || (change == Change::IfDifferent && !SameEditState(before, after)))
         RecordChange(before, after);
     SetPointerDrawing();
 }
+
+Change ClickAction() {
+    const int x = LastPress.X, y = LastPress.Y;
+    if (Button* button = ButtonAt("Main", x, y)) {
+        FlashButton(*button, 250);
+        const Change change = ChangeOf(button->Caption);
+        RunButtonAction(*button);
+        return change;
+    }
+    return ColorMapClick(x, y) ? Change::Always : Change::None;
+}
+
+// A texture picked in the gallery comes in as by "Load".
+Change GalleryAction() {
+    ShowGallery();
+    return Change::IfDifferent;
+}
+
+Change FlashedGalleryAction() {
+    FlashGalleryControl();
+    return GalleryAction();
+}
+}  // namespace
+
+void DispatchClick() { RunRecorded(ClickAction); }
+
+void GalleryCommand(bool fromButton) { RunRecorded(fromButton ? FlashedGalleryAction : GalleryAction); }

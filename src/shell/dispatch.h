@@ -3,3 +3,6 @@
 
 // Handles the press in LastPress; leaves the pointer drawing state (XOR, 3-pixel lines, colour 15).
 void DispatchClick();
+// Called by the event loop for Ctrl+O (fromButton false) and a press on the gallery's button: the gallery, and one
+// step of the editing history when it opened a texture that differs; leaves the pointer drawing state.
+void GalleryCommand(bool fromButton);

@@ -4,6 +4,8 @@
 
 #include "editor/undo_command.h"
 #include "editor/value_wheel.h"
+#include "platform/system.h"
+#include "preview/gallery.h"
 #include "preview/large_view.h"
 #include "preview/preview.h"
 #include "shell/dispatch.h"
@@ -21,11 +23,13 @@ void EventLoop() {
         if (LastPress.Count > 0) {
             const int thumbnail = ThumbnailAt(LastPress.X, LastPress.Y);
             if (thumbnail >= 0) ShowLargePreview(thumbnail == 0 ? PreviewShape::Sphere : PreviewShape::Cube);
+            else if (GalleryControlAt(LastPress.X, LastPress.Y)) GalleryCommand(true);
             else DispatchClick();
         }
         if (!QuitRequested && (LastWheel.Notches != 0 || LastWheel.ShiftNotches != 0))
             TurnWheelOnValue(LastWheel.X, LastWheel.Y, LastWheel.Notches + 10 * LastWheel.ShiftNotches);
-        // Keys typed here wait for the next prompt; only undo and redo are taken out of the queue.
+        // Keys typed here wait for the next prompt; only undo, redo and the gallery's key are taken out of the queue.
         if (!QuitRequested) ServeUndoKeys();
+        if (!QuitRequested && TakeKey({GalleryKey}) >= 0) GalleryCommand(false);
     } while (!QuitRequested);
 }

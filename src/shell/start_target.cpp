@@ -2,12 +2,11 @@
 // program with one line and no window.
 #include "shell/start_target.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 
 #include "output/include_reader.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 
 namespace {
 
@@ -18,16 +17,11 @@ bool EndsWithNoCase(const std::string& text, const std::string& end) {
     return true;
 }
 
-bool IsFolder(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 // The whole file a FILE argument names, or false with the line that says why. Anything but a regular file of at
 // most maxBytes is refused; a file too large is left to the caller's "not a ..." line, with empty text.
 bool ReadArgumentFile(const std::string& path, size_t maxBytes, const char* kind, std::string& text,
                       std::string& error) {
-    if (IsFolder(path)) {
+    if (IsFolderPath(path)) {
         error = path + ": is a folder, not " + kind;
         return false;
     }
@@ -99,7 +93,7 @@ bool ReadTextureTarget(const std::string& target, TextureTarget& out, std::strin
 bool PrepareStart(const std::string& target, StartRequest& start, std::string& error) {
     start = StartRequest{};
     if (target.empty()) return true;
-    if (IsFolder(target)) {
+    if (IsFolderPath(target)) {
         if (ChangeFolder(target)) return true;
         error = target + ": cannot enter this folder";
         return false;

@@ -12,6 +12,7 @@
 #include "platform/mouse_driver.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "preview/gallery.h"
 #include "preview/preview.h"
 #include "shell/event_loop.h"
 #include "shell/layouts.h"
@@ -124,6 +125,7 @@ void RunVelmora(const StartRequest& start) {
         ApplyTexture(start.Texture);
         ShowWholeTexture(1);
     }
+    DrawGalleryControl();
     StartPreview();
     EventLoop();
     StopPreview();

@@ -52,6 +52,13 @@ void DrawFrameBox(int x1, int y1, int x2, int y2, int light, int band, int dark,
     Fill(x1 + 3, y1 + 3, x2 - 3, y2 - 3, fill);
 }
 
+void DrawPictureFrame(int x, int y, int size) {
+    Fill(x - 1, y - 1, x + size, y - 1, 8);
+    Fill(x - 1, y - 1, x - 1, y + size, 8);
+    Fill(x - 1, y + size, x + size, y + size, 15);
+    Fill(x + size, y - 1, x + size, y + size, 15);
+}
+
 int16_t FitTextSize(int lineCount, int x1, int y1, int x2, int y2, int font, const std::string& text) {
     const int16_t w = static_cast<int16_t>((x2 - 3) - (x1 + 3));
     const int16_t h = static_cast<int16_t>((y2 - 3) - (y1 + 3));
@@ -68,6 +75,22 @@ int16_t FitTextSize(int lineCount, int x1, int y1, int x2, int y2, int font, con
         if (size == INT16_MAX) break;
     }
     return size > 1 ? static_cast<int16_t>(size - 1) : int16_t{1};
+}
+
+std::string FitTextWidth(const std::string& text, int width) {
+    if (TextWidth(text) <= width) return text;
+    std::string cut = text;
+    while (!cut.empty() && TextWidth(cut + "...") > width) cut.pop_back();
+    return cut + "...";
+}
+
+std::string FitTextTail(const std::string& text, int width) {
+    if (TextWidth(text) <= width) return text;
+    for (size_t cut = 1; cut < text.size(); ++cut) {
+        const std::string tail = "..." + text.substr(cut);
+        if (TextWidth(tail) <= width) return tail;
+    }
+    return "...";
 }
 
 void DrawButton(int x1, int y1, int x2, int y2, int light, int face, int dark, int textColor, int font,

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks what a desktop expects there: the program, a valid desktop
-# entry, icons of the right sizes, valid AppStream data, a manual page groff reads without warnings, README, licence.
+# entry, icons of the right sizes, valid AppStream data, a manual page groff reads without warnings, README, licence,
+# and the collection of textures where the installed program looks for it.
 # Then builds the Debian package and lets lintian judge it: no error and no warning.
 # Usage: check_install.sh BUILD_DIR
 set -euo pipefail
@@ -18,6 +19,11 @@ for f in bin/velmora share/applications/velmora.desktop share/metainfo/velmora.m
   [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
 [ -x "$prefix/bin/velmora" ] || fail "bin/velmora is not executable"
+
+# The program looks for the collection at ../share/velmora/collection from its own folder.
+collection="$prefix/bin/../share/velmora/collection"
+[ -d "$build/collection" ] || fail "the build has no collection"
+diff -r "$build/collection" "$collection" >/dev/null || fail "the collection is not installed whole"
 
 # PNG header: width and height are the big-endian words at bytes 16 and 20.
 for size in 48 128 256; do

@@ -124,6 +124,33 @@ TEST(IncludeLoad, AnUnknownNameSaysSoAndChangesNothing) {
     EXPECT_DOUBLE_EQ(TextureParams.Ambi, 0.1);
 }
 
+// A library kept by hand holds more than textures; "Load" reads its textures as it reads a file "Append" wrote, and
+// asks for a name only among them.
+TEST(IncludeLoad, ALibraryKeptByHandLoadsItsTexturesByName) {
+    TempFolder folder;
+    Script make;
+    make.Enter().ClickButton("Diffuse").Type("0.2\r");
+    Generate(make, "Gen", "stone", "STONE", 1);
+    make.ClickButton("Diffuse").Type("0.3\r");
+    Generate(make, "Gen", "sea", "SEA", 1).Idle();
+    RunVelmora(make);
+    WriteText("LIB.INC", "// kept by hand\r\n#version 3.7;\r\n#include \"colors.inc\"\r\n"
+                         "#declare Shiny = finish { phong 0.9 }\r\n" + ReadFileBytes("STONE.INC") +
+                         "#declare Odd = texture { pigment { color Red } }\r\n" + ReadFileBytes("SEA.INC") +
+                         "camera { location <0, 1, -3> look_at 0 }\r\n");
+    for (const auto& [name, diffuse] : {std::pair<const char*, double>{"sea\r", 0.3}, {"stone\r", 0.2}}) {
+        Script script;
+        script.Enter().ClickButton("Load").Type("lib\r").Type(name).Idle();
+        RunVelmora(script);
+        EXPECT_TRUE(ShownInGeneral("Loaded!")) << name;
+        EXPECT_DOUBLE_EQ(TextureParams.Diff, diffuse) << name;
+    }
+    Script odd;
+    odd.Enter().ClickButton("Load").Type("lib\r").Type("odd\r").Idle();
+    RunVelmora(odd);
+    EXPECT_TRUE(ShownInGeneral("No such texture!")) << "a texture in another form is left out";
+}
+
 TEST(IncludeLoad, ATextureFileOfTheSameNameComesFirst) {
     TempFolder folder;
     Script script;

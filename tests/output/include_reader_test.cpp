@@ -1,5 +1,6 @@
 // include_reader_test.cpp — include files read back: what the writer writes comes back as the same bytes,
-// hand edits of layout, comments and case are read alike, and anything else is refused whole.
+// hand edits of layout, comments and case are read alike, the rest of a file is passed over, a texture in any
+// other form is left out and counted, and a file without a readable texture is refused whole.
 #include "output/include_reader.h"
 
 #include <gtest/gtest.h>
@@ -243,7 +244,7 @@ TEST(IncludeReader, EveryCutOfADeclarationIsRefused) {
     }
 }
 
-TEST(IncludeReader, AnythingElseIsRefusedWhole) {
+TEST(IncludeReader, AFileWithoutAReadableTextureIsRefusedWhole) {
     SetDefaultTexture();
     const std::string sample = Written("SAMPLE");
     SetTiles2Texture();
@@ -287,18 +288,62 @@ TEST(IncludeReader, AnythingElseIsRefusedWhole) {
         {"unknown line", with(sample, "  diffuse 0.60", "  diffuse 0.60\r\n   irid 0.30")},
         {"name starting with a digit", with(sample, "SAMPLE", "5AMPLE")},
         {"no name", with(sample, "SAMPLE", "")},
-        {"text after the declaration", sample + "camera { }\r\n"},
-        {"a good declaration, then a bad one", sample + with(tiles, "lambda  5", "lambda 1000")},
-        {"unclosed comment", sample + "/* open"},
         {"binary data", with(sample, "texture", std::string("tex\0ture", 8))},
         {"bytes above ASCII", with(sample, "SAMPLE", "SAMPL\xC9")},
         {"over the size limit", sample + std::string(MaxIncludeFileBytes, ' ')},
+        {"directives and other declarations only", "#version 3.7;\r\n#include \"colors.inc\"\r\n"
+                                                   "#declare Red = color rgb <1, 0, 0>;\r\n"},
+        {"a texture in another form", "#declare T = texture { pigment { color rgb 1 } }\r\n"},
+        {"the writer's texture layered under another", sample + "texture { pigment { color rgb 1 } }\r\n"},
+        {"the writer's texture inside a block", "#if (1)\r\nobject { sphere { 0, 1 }" + sample + "}\r\n#end\r\n"},
     };
     for (const auto& [name, text] : cases) {
         std::vector<IncludeTexture> read = {IncludeTexture{"UNTOUCHED", {}}};
         EXPECT_FALSE(ParseIncludeFile(text, read)) << name;
         ASSERT_EQ(read.size(), 1u) << name;
         EXPECT_EQ(read[0].Name, "UNTOUCHED") << name;
+    }
+}
+
+// Libraries as people keep them: each texture in the writer's language is read wherever it stands among other
+// statements; every other "#declare NAME = texture" is left out and counted; nothing else is counted.
+TEST(IncludeReader, TexturesAmongOtherStatementsAreReadAndTheRestPassedOver) {
+    SetDefaultTexture();
+    const std::string sample = Written("SAMPLE");
+    SetTiles2Texture();
+    const std::string tiles = Written("TILES2");
+    TextureParams.Diff = 0.9;
+    const std::string last = Written("Last");
+    const std::string bad = tiles.substr(0, tiles.find("lambda  5")) + "lambda 1000" +
+                            tiles.substr(tiles.find("lambda  5") + 9);
+    struct Case {
+        const char* Name;
+        std::string Text;
+        std::string Read;  // the textures read, as the writer writes them again
+        int Unreadable;
+    };
+    const Case cases[] = {
+        {"directives, comments and declarations of other kinds around the textures",
+         "// stones of the garden\r\n#version 3.7;\r\n#include \"colors.inc\"\r\n#include \"odd { name }.inc\"\r\n"
+         "#declare Red = color rgb <1, 0, 0>;\r\n#declare Shiny = finish { phong 0.9 } /* { */\r\n" +
+             sample + "#declare Ball = sphere { 0, 1 texture { SAMPLE } }\r\n" + tiles +
+             "#macro Ring(R) torus { R, 0.1 } #end\r\ncamera { location <0, 1, -3> look_at 0 }\r\n" + last,
+         sample + tiles + last, 0},
+        {"a texture in another form between two in the writer's language",
+         sample + "#declare Plain = texture { pigment { color Red } finish { Shiny } }\r\n" + tiles, sample + tiles, 1},
+        {"a good declaration, then one with a value over its limit", sample + bad, sample, 1},
+        {"a layered texture, then a good one",
+         "#declare Layered = texture { T1 } texture { pigment { color rgb 1 } }\r\n" + tiles, tiles, 1},
+        {"text after the declaration", sample + "camera { }\r\n", sample, 0},
+        {"an unclosed comment after the declaration", sample + "/* open", sample, 0},
+        {"an unclosed brace before a declaration", "object {\r\n" + sample, "(refused)", 0},
+        {"a local texture and a declared pigment", "#local L = texture { T1 }\r\n#declare P = pigment { color Red }\r\n" +
+             tiles, tiles, 0},
+        {"a texture cut short at the end", tiles + sample.substr(0, sample.size() / 2), tiles, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadAndWriteAgain(c.Text), c.Read) << c.Name;
+        EXPECT_EQ(ReadIncludeTextures(c.Text).Unreadable, c.Unreadable) << c.Name;
     }
 }
 

@@ -1,5 +1,6 @@
 // soak_user.cpp — clicks weighted toward buttons, colour-map zones and their edges, anywhere on and off the
-// screen; keys of every code; hostile answers to every prompt; and the checks between the steps.
+// screen, and in the gallery when a click opens it; keys of every code; hostile answers to every prompt; and the
+// checks between the steps.
 #include "soak/soak_user.h"
 
 #include <filesystem>
@@ -8,6 +9,8 @@
 #include "output/texture_file.h"
 #include "platform/files.h"
 #include "platform/mouse_driver.h"
+#include "preview/gallery.h"
+#include "preview/gallery_view.h"
 #include "toolkit/input.h"
 #include "toolkit/screens.h"
 
@@ -185,7 +188,7 @@ HeadlessPoint OffScreen() {
 HeadlessPoint DeadSpot() {
     for (;;) {
         const HeadlessPoint p{Uniform(0, 799), Uniform(0, 599)};
-        if (ButtonAt("Main", p.X, p.Y)) continue;
+        if (ButtonAt("Main", p.X, p.Y) || GalleryControlAt(p.X, p.Y)) continue;
         if (p.X >= 100 && p.X <= 407 && p.Y >= 49 && p.Y <= 124) continue;
         if (p.X >= 444 && p.X <= 552 && p.Y >= 49 && p.Y <= 131) continue;
         return p;
@@ -213,6 +216,11 @@ void StartCommand(const std::string& caption) {
 // The press the event loop will dispatch: the last one, where the driver puts it.
 void FollowDispatch(const HeadlessPoint& press) {
     const int x = std::clamp(press.X, 0, 799), y = std::clamp(press.Y, 0, 599);
+    if (GalleryControlAt(x, y)) {
+        Note("  opens the gallery");
+        ++User->Judged["Gallery: opened"];
+        return;
+    }
     const Button* b = ButtonAt("Main", x, y);
     if (!b) return;
     const std::string& c = b->Caption;
@@ -255,7 +263,12 @@ HeadlessStep EventLoopStep() {
         Note("move " + Where(step.MoveTo));
         return step;
     }
-    if (u < 55) step.Presses = {ButtonClick()};
+    if (u < 6) {
+        HeadlessPoint p;
+        do p = {Uniform(600, 799), Uniform(540, 599)};
+        while (!GalleryControlAt(p.X, p.Y));
+        step.Presses = {p};
+    } else if (u < 55) step.Presses = {ButtonClick()};
     else if (u < 75) step.Presses = {ColorZoneClick()};
     else if (u < 88) step.Presses = {{Uniform(0, 799), Uniform(0, 599)}};
     else if (u < 92) step.Presses = {OffScreen()};
@@ -270,6 +283,27 @@ HeadlessStep EventLoopStep() {
     for (const HeadlessPoint& p : step.Presses) where += " " + Where(p);
     Note("press" + where);
     FollowDispatch(step.Presses.back());
+    return step;
+}
+
+// In the gallery: pictures (a press on one opens it), its buttons, and anywhere at all.
+HeadlessStep GalleryStep() {
+    HeadlessStep step;
+    step.StepKind = HeadlessStep::Mouse;
+    const int u = Uniform(0, 99);
+    if (u < 25) {
+        const int cell = Uniform(0, GalleryPageSize - 1);
+        step.Presses = {PointIn(CellX(cell), CellY(cell), CellX(cell) + CellWidth - 1, CellY(cell) + CellHeight - 1)};
+    } else if (u < 65) {
+        const Screen* screen = FindScreen(GalleryScreen);
+        const Button& b = screen->Buttons[static_cast<size_t>(Uniform(0, int(screen->Buttons.size()) - 1))];
+        step.Presses = {PointIn(b.X1, b.Y1, b.X2, b.Y2)};
+    } else if (u < 90) {
+        step.Presses = {{Uniform(0, 799), Uniform(0, 599)}};
+    } else {
+        step.MoveTo = {Uniform(0, 799), Uniform(0, 599)};
+    }
+    Note("gallery: " + (step.Presses.empty() ? "move " + Where(step.MoveTo) : "press " + Where(step.Presses[0])));
     return step;
 }
 
@@ -374,6 +408,11 @@ void RefillScript(HeadlessStep::Kind wanted) {
         return;
     }
     if (User->Quitting) SoakFail("the event loop runs on after Quit");
+    // The gallery owns the screen and its palette while it is open: the editor's checks wait for its return.
+    if (Gallery.Open) {
+        Headless.Script.push_back(GalleryStep());
+        return;
+    }
     AtEventLoop();
     Headless.Script.push_back(EventLoopStep());
 }

@@ -99,10 +99,12 @@ KeyTranslation TranslateKeyDown(const SDL_Keysym& key) {
         case SDLK_ESCAPE: return Control(27);
         default: break;
     }
-    // Undo and redo arrive as the control codes a PC keyboard gives them: Ctrl+Z 26, Ctrl+Y and Ctrl+Shift+Z 25.
+    // Undo, redo and the gallery arrive as the control codes a PC keyboard gives them: Ctrl+Z 26, Ctrl+Y and
+    // Ctrl+Shift+Z 25, Ctrl+O 15.
     if ((key.mod & KMOD_CTRL) && !alt) {
         if (key.sym == SDLK_z) return Control(key.mod & KMOD_SHIFT ? 25 : 26);
         if (key.sym == SDLK_y) return Control(25);
+        if (key.sym == SDLK_o) return Control(15);
     }
     for (const ScanEntry& e : ExtendedKeys)
         if (e.Key == key.sym) return Extended(e.Scan);

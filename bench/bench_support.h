@@ -1,0 +1,51 @@
+// bench_support.h — what the benchmark programs share: seconds of a steady-clock span, the median of samples, the
+// platform started as the editor starts it (without a window), and one render watched the preview's way.
+#pragma once
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "editor/texture_params.h"
+#include "platform/graphics.h"
+#include "platform/headless/headless.h"
+#include "platform/process.h"
+#include "platform/text.h"
+#include "preview/render_job.h"
+#include "shell/startup.h"
+#include "toolkit/screens.h"
+
+using BenchClock = std::chrono::steady_clock;
+
+inline double Seconds(BenchClock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+inline double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Graphics, fonts and screens as start-up leaves them, and the texture "New" makes.
+inline void StartPlatform() {
+    ResetHeadless();
+    ResetGraphics();
+    ResetFonts();
+    InitScreens();
+    LoadFonts();
+    TextureParams = TextureParams_t{};
+    NewTexture();
+}
+
+// Runs one render with these settings, polling every millisecond as the pointer loop does; answers its seconds
+// (-1 when it failed). The settings' folder is removed afterwards.
+inline double TimedRenderSeconds(const RenderSettings& settings) {
+    RenderJob job;
+    const auto start = BenchClock::now();
+    StartRenderJob(job, settings);
+    while (job.State == JobState::Running) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        PollRenderJob(job);
+    }
+    const double seconds = Seconds(BenchClock::now() - start);
+    RemoveTempFolder(settings.Folder);
+    return job.State == JobState::Done ? seconds : -1;
+}
