@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -149,6 +150,31 @@ TEST(Process, AChildIsSeenWithItsOpenFileFromItsLatestMessagesAndPausedWithoutCP
     EndProcess(id);  // a stopped child is ended all the same
     EXPECT_EQ(LiveProcessCount(), 0);
     EXPECT_FALSE(StillRunning(pid));
+}
+
+// A renderer waiting in a folder has nothing left to do once the folder goes: removing it ends the children working
+// there, and only those.
+TEST(Process, RemovingAFolderEndsTheChildrenWorkingInIt) {
+    std::string error;
+    const std::string inside = MakeTempFolder(error), outside = MakeTempFolder(error);
+    ASSERT_FALSE(inside.empty() || outside.empty()) << error;
+    std::filesystem::create_directory(inside + "/deeper");
+    auto start = [](const std::string& folder) {
+        ProcessLaunch launch;
+        launch.Program = "/bin/sh";
+        launch.Args = {"-c", "exec sleep 60"};
+        launch.Folder = folder;
+        std::string error;
+        return StartProcess(launch, error);
+    };
+    const int a = start(inside), b = start(inside + "/deeper"), c = start(outside);
+    ASSERT_TRUE(a > 0 && b > 0 && c > 0);
+    RemoveTempFolder(inside);
+    EXPECT_EQ(LiveProcessCount(), 1);
+    EXPECT_EQ(PollProcess(c).Status, ProcessStatus::Running);
+    RemoveTempFolder(outside);
+    EXPECT_EQ(LiveProcessCount(), 0);
+    EXPECT_TRUE(LiveTempFolders().empty());
 }
 
 }  // namespace
