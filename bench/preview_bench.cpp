@@ -201,6 +201,7 @@ void BM_PointerLoopWhileRendering(benchmark::State& state) {
     for (auto _ : state) {
         double idle = 0, busy = 0;
         uint32_t shown = 0;
+        WarmRendererStats = WarmRendererCounts{};
         for (int round = 0; round < 4; ++round) {
             idle += PassesPerSecond(false);
             PreviewEnabled = true;
@@ -212,6 +213,9 @@ void BM_PointerLoopWhileRendering(benchmark::State& state) {
             PreviewEnabled = false;
         }
         state.counters["renders_shown"] = shown;
+        state.counters["renderers_started"] = WarmRendererStats.Started;
+        state.counters["pictures_on_renderers"] = WarmRendererStats.HandedOver;
+        state.counters["renderers_failed"] = WarmRendererStats.Failed;
         state.counters["idle_passes_per_s"] = idle / 4;
         state.counters["rendering_passes_per_s"] = busy / 4;
         state.counters["kept"] = busy / idle;
