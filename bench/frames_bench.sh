@@ -16,34 +16,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/ensure-packages.sh xvfb xdotool
 [ -z "${SHOT:-}" ] || bash scripts/ensure-packages.sh imagemagick
-if [ -z "${1:-}" ]; then
-  cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
-  cmake --build build-release --target velmora -j"$(nproc)" >/dev/null
-fi
-BIN=$(realpath "${1:-build-release/velmora}")
 RUNS=${RUNS:-3}
 XSCREEN=${SCREEN:-1024x768x24}
 MOVE_SECONDS=${MOVE_SECONDS:-10}
 IDLE_SECONDS=${IDLE_SECONDS:-10}
 HZ=$(getconf CLK_TCK)
 
-work=$(mktemp -d)
-XPID=""
-APID=""
-cleanup() {
-  [ -n "$APID" ] && kill "$APID" 2>/dev/null && wait "$APID" 2>/dev/null
-  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null && wait "$XPID" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=bench/xvfb_session.sh
+source bench/xvfb_session.sh "${1:-}"
 
-# Xvfb picks a free display number and writes it to fd 3 once it accepts connections.
-Xvfb -displayfd 3 -screen 0 "$XSCREEN" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-XPID=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
-
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 now_ns() { date +%s%N; }
 
 # The pointer's path over "Main" in 800x600 coordinates: a loop around the editor, a few pixels per event.

@@ -1,5 +1,6 @@
 // color_map.cpp — entries are shown through palette slots 21..30 (swatches) and 40..42 (the level fields),
-// so changing a slot recolours everything drawn with it without drawing again.
+// so changing a slot recolours everything drawn with it without drawing again. A level bar pressed and held
+// follows the pointer until the release.
 #include "editor/color_map.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@ int16_t HighlightedEntry = 1;
 namespace {
 constexpr int TrackX[3] = {455, 498, 541};
 constexpr int KnobX[3] = {448, 491, 534};
+constexpr int ZoneTop = 53, ZoneBottom = 127;  // the bars' clickable height
 
 int SwatchLeft(int n) { return 30 * n + 74; }
 
@@ -29,6 +31,38 @@ int EntryAtX(int x) { return (x - 104) / 30 + 1; }
 void SelectEntry(int n) {
     CurrentEntry = static_cast<int16_t>(n);
     ShowEntry(n);
+}
+
+int LevelAtHeight(int y) { return 121 - std::clamp(y, 58, 121); }
+
+int16_t& LevelOf(ColorMapEntry& e, int c) { return c == 1 ? e.R : c == 2 ? e.G : e.B; }
+
+void SetLevelAtHeight(int c, int y) {
+    LevelOf(TextureParams.ColorMap[CurrentEntry], c) = static_cast<int16_t>(LevelAtHeight(y));
+    ShowEntry(CurrentEntry);
+}
+
+// While the left button stays held after a press on bar c, the level follows the pointer's height at every pointer
+// cycle, as a click at each height would; the pointer keeps to the bars' height. The release ends it at the height
+// where it happened. Presses made meanwhile stay counted for the event loop.
+void FollowHeldButton(int c) {
+    SetLimits(0, ZoneTop, 799, ZoneBottom);
+    for (;;) {
+        SetPointerDrawing();
+        TrackPointer();
+        const bool held = (PointerButtons & 1) != 0;
+        int y = PointerY;
+        if (!held) {
+            PressInfo release;
+            GetRelease(0, release);
+            if (release.Count > 0) y = release.Y;
+        }
+        SetLineThickness(1);
+        SetWriteMode(CopyPut);
+        if (LevelAtHeight(y) != LevelOf(TextureParams.ColorMap[CurrentEntry], c)) SetLevelAtHeight(c, y);
+        if (!held) break;
+    }
+    SetLimits(0, 0, 799, 599);
 }
 }  // namespace
 
@@ -134,12 +168,7 @@ void CopyCommand() {
     SetFieldText("Main", "General", "", 0);
 }
 
-void SetLevelFromPointer(int c) {
-    const int level = 121 - std::clamp<int>(LastPress.Y, 58, 121);
-    ColorMapEntry& e = TextureParams.ColorMap[CurrentEntry];
-    (c == 1 ? e.R : c == 2 ? e.G : e.B) = static_cast<int16_t>(level);
-    ShowEntry(CurrentEntry);
-}
+void SetLevelFromPointer(int c) { SetLevelAtHeight(c, LastPress.Y); }
 
 bool ColorMapClick(int x, int y) {
     if (x >= 104 && x <= 403 && y >= 53 && y <= 97) {
@@ -152,10 +181,12 @@ bool ColorMapClick(int x, int y) {
         TextureParams.ColorMap[n].Filter = static_cast<int16_t>(PromptInteger("Fil" + std::to_string(n), 100));
         return true;
     }
-    if (x >= 448 && x <= 548 && y >= 53 && y <= 127) {
+    if (x >= 448 && x <= 548 && y >= ZoneTop && y <= ZoneBottom) {
         for (int c = 0; c < 3; ++c)
             if (x >= KnobX[c] && x <= KnobX[c] + 14) {
                 SetLevelFromPointer(c + 1);
+                // The driver's button word at the press's query: still down means a drag.
+                if (LastPress.Status & 1) FollowHeldButton(c + 1);
                 return true;
             }
     }

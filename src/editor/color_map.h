@@ -14,6 +14,6 @@ int PickSwatch();
 void SpreadCommand();
 void CopyCommand();
 void SetLevelFromPointer(int c);
-// A press on no button: swatch row, filter fields or level bars. True when it changed the texture (a typed
-// transparency, a level); picking a swatch only selects.
+// A press on no button: swatch row, filter fields or level bars (followed while the button stays held). True when
+// it changed the texture (a typed transparency, a level); picking a swatch only selects.
 bool ColorMapClick(int x, int y);

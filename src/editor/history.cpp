@@ -41,6 +41,13 @@ void RecordChange(const EditState& before, const EditState& after) {
     Redo.clear();
 }
 
+void ExtendLastChange(const EditState& after) {
+    if (Undo.empty()) return;
+    Undo.back().After = after;
+    Redo.clear();
+    ++Revision;
+}
+
 bool StepBack(EditState& state) {
     if (Undo.empty()) return false;
     ++Revision;

@@ -13,8 +13,10 @@ void BackendWaitForKey();
 void BackendPollKeys();
 // Called by mouse service 3 (read the pointer) before it answers: brings pointer and button news up to date.
 void BackendPollMouse();
-// Called by Delay.
+// Called by Delay. A wait shorter than a frame may last until the next event (the pointer loop's 2 ms).
 void BackendDelay(uint32_t ms);
+// Called by DelayWithIdle between two runs of the idle hook: waits ms milliseconds and no longer.
+void BackendSleep(uint32_t ms);
 // Called by Ticks.
 uint32_t BackendTicks();
 // Called by Sound / NoSound: a square wave at hz, 0 for silence.

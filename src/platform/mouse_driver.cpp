@@ -1,5 +1,6 @@
-// mouse_driver.cpp — the mouse driver behind the software interrupt: pointer, limits and left-press counting.
-// It never draws a pointer of its own; show and hide requests are only counted.
+// mouse_driver.cpp — the mouse driver behind the software interrupt: pointer, limits, left presses and releases
+// counted with their positions, and wheel notches. It never draws a pointer of its own; show and hide requests are
+// only counted.
 #include "platform/mouse_driver.h"
 
 #include <algorithm>
@@ -10,6 +11,26 @@ MouseDriverState MouseDriver;
 
 namespace {
 int16_t Clamp(int v, int16_t lo, int16_t hi) { return static_cast<int16_t>(std::clamp<int>(v, lo, hi)); }
+
+// Counters saturate instead of wrapping.
+void Add(int16_t& counter, int amount) { counter = static_cast<int16_t>(std::clamp(counter + amount, -32768, 32767)); }
+
+// Services 5 and 6: the left button's count since the last such query and the position of the latest; other buttons
+// are not counted.
+void ReportButton(MouseRegisters& regs, int16_t& leftCount, int16_t x, int16_t y) {
+    const MouseDriverState& m = MouseDriver;
+    regs.AX = m.Buttons;
+    if (regs.BX == 0) {
+        regs.BX = leftCount;
+        regs.CX = x;
+        regs.DX = y;
+        leftCount = 0;
+    } else {
+        regs.BX = 0;
+        regs.CX = m.X;
+        regs.DX = m.Y;
+    }
+}
 
 void SetRange(int16_t a, int16_t b, int16_t& lo, int16_t& hi) {
     lo = std::min(a, b);
@@ -30,19 +51,8 @@ void MouseInterrupt(MouseRegisters& regs) {
             regs.CX = m.X;
             regs.DX = m.Y;
             break;
-        case 5:
-            regs.AX = m.Buttons;
-            if (regs.BX == 0) {
-                regs.BX = m.LeftPresses;
-                regs.CX = m.LastPressX;
-                regs.DX = m.LastPressY;
-                m.LeftPresses = 0;
-            } else {
-                regs.BX = 0;
-                regs.CX = m.X;
-                regs.DX = m.Y;
-            }
-            break;
+        case 5: ReportButton(regs, m.LeftPresses, m.LastPressX, m.LastPressY); break;
+        case 6: ReportButton(regs, m.LeftReleases, m.LastReleaseX, m.LastReleaseY); break;
         case 7:
             SetRange(regs.CX, regs.DX, m.MinX, m.MaxX);
             m.X = Clamp(m.X, m.MinX, m.MaxX);
@@ -50,6 +60,14 @@ void MouseInterrupt(MouseRegisters& regs) {
         case 8:
             SetRange(regs.CX, regs.DX, m.MinY, m.MaxY);
             m.Y = Clamp(m.Y, m.MinY, m.MaxY);
+            break;
+        case 0x11:
+            // Our extension: the wheel notches since the last call and where the latest one happened.
+            regs.AX = m.WheelNotches;
+            regs.BX = m.WheelShiftNotches;
+            regs.CX = m.WheelX;
+            regs.DX = m.WheelY;
+            m.WheelNotches = m.WheelShiftNotches = 0;
             break;
         default: break;
     }
@@ -65,7 +83,7 @@ void MouseButtonDown(int button, int x, int y) {
     if (button < 0 || button > 2) return;
     MouseDriver.Buttons = static_cast<int16_t>(MouseDriver.Buttons | (1 << button));
     if (button != 0) return;
-    if (MouseDriver.LeftPresses < 32767) ++MouseDriver.LeftPresses;
+    Add(MouseDriver.LeftPresses, 1);
     MouseDriver.LastPressX = MouseDriver.X;
     MouseDriver.LastPressY = MouseDriver.Y;
 }
@@ -73,4 +91,14 @@ void MouseButtonDown(int button, int x, int y) {
 void MouseButtonUp(int button) {
     if (button < 0 || button > 2) return;
     MouseDriver.Buttons = static_cast<int16_t>(MouseDriver.Buttons & ~(1 << button));
+    if (button != 0) return;
+    Add(MouseDriver.LeftReleases, 1);
+    MouseDriver.LastReleaseX = MouseDriver.X;
+    MouseDriver.LastReleaseY = MouseDriver.Y;
+}
+
+void MouseWheelTurned(int notches, bool shift, int x, int y) {
+    Add(shift ? MouseDriver.WheelShiftNotches : MouseDriver.WheelNotches, notches);
+    MouseDriver.WheelX = Clamp(x, MouseDriver.MinX, MouseDriver.MaxX);
+    MouseDriver.WheelY = Clamp(y, MouseDriver.MinY, MouseDriver.MaxY);
 }

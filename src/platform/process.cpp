@@ -26,6 +26,7 @@ struct Child {
     pid_t Pid = -1;
     int ErrFd = -1;
     std::string Stderr;
+    std::string Folder;  // where it works
 };
 
 std::map<int, Child> Children;
@@ -168,7 +169,7 @@ int StartProcess(const ProcessLaunch& launch, std::string& error) {
     setpgid(pid, pid);
     fcntl(errPipe[0], F_SETFL, fcntl(errPipe[0], F_GETFL) | O_NONBLOCK);
     const int id = NextId++;
-    Children[id] = Child{pid, errPipe[0], {}};
+    Children[id] = Child{pid, errPipe[0], {}, launch.Folder};
     return id;
 }
 
@@ -221,6 +222,38 @@ void EndProcess(int id) {
     Children.erase(it);
 }
 
+void PauseProcess(int id) {
+    auto it = Children.find(id);
+    if (it != Children.end()) kill(-it->second.Pid, SIGSTOP);
+}
+
+void ResumeProcess(int id) {
+    auto it = Children.find(id);
+    if (it != Children.end()) kill(-it->second.Pid, SIGCONT);
+}
+
+bool ProcessHasFileOpen(int id, const std::string& path) {
+    auto it = Children.find(id);
+    struct stat wanted;
+    if (it == Children.end() || stat(path.c_str(), &wanted) != 0) return false;
+    // Each entry of the child's descriptor folder stands for the file it has open; stat follows it there.
+    const std::string folder = "/proc/" + std::to_string(it->second.Pid) + "/fd";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        struct stat open;
+        if (stat(entry.path().c_str(), &open) == 0 && open.st_dev == wanted.st_dev && open.st_ino == wanted.st_ino)
+            return true;
+    }
+    return false;
+}
+
+void ForgetProcessOutput(int id) {
+    auto it = Children.find(id);
+    if (it == Children.end()) return;
+    DrainStderr(it->second);
+    it->second.Stderr.clear();
+}
+
 void EndAllProcesses() {
     while (!Children.empty()) EndProcess(Children.begin()->first);
     while (!TempFolders.empty()) RemoveTempFolder(TempFolders.back());
@@ -249,6 +282,11 @@ std::string MakeTempFolder(std::string& error) {
 }
 
 void RemoveTempFolder(const std::string& path) {
+    // A child working in the folder has nothing left to work on (a renderer waiting there for its next picture).
+    std::vector<int> inside;
+    for (const auto& [id, child] : Children)
+        if (child.Folder == path || child.Folder.rfind(path + "/", 0) == 0) inside.push_back(id);
+    for (int id : inside) EndProcess(id);
     RemoveOwnedFolder(path);
     std::erase(TempFolders, path);
 }

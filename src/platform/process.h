@@ -30,6 +30,15 @@ int StartProcess(const ProcessLaunch& launch, std::string& error);
 ProcessReport PollProcess(int id);
 // Called by the preview to end a child it no longer needs (and at shutdown): kills its group and reaps it; idempotent.
 void EndProcess(int id);
+// Called by the warm renderers for a child that waits for work: stopped, it costs no CPU at all until continued.
+void PauseProcess(int id);
+// Called by the warm renderers when a paused child gets work.
+void ResumeProcess(int id);
+// Called by the warm renderers: true while the child holds the file at path open.
+bool ProcessHasFileOpen(int id, const std::string& path);
+// Called by the warm renderers before a child's next piece of work: its standard error so far is forgotten, so
+// the next report holds only what it writes from now on.
+void ForgetProcessOutput(int id);
 // Called by ExitProcess and at exit: ends every child and removes every temporary folder still registered.
 void EndAllProcesses();
 // Called by tests: how many children are still registered (started and not yet ended or reaped).
@@ -40,7 +49,8 @@ constexpr const char* TempFolderPrefix = "velmora-";
 // Called by the preview at start: a fresh private folder under $TMPDIR (or /tmp), marked as this program's while it
 // runs; "" with the reason in error. The first call of a run removes the folders of Velmora programs that died.
 std::string MakeTempFolder(std::string& error);
-// Called by the preview when it stops: removes the folder with everything in it and forgets it.
+// Called by the preview when it stops: ends the children still working in the folder, removes the folder with
+// everything in it and forgets it.
 void RemoveTempFolder(const std::string& path);
 // Called by tests: the temporary folders still registered.
 std::vector<std::string> LiveTempFolders();

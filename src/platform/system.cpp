@@ -1,6 +1,7 @@
 // system.cpp — the console services over the backend: key queue, clock, speaker, console lines, process end.
 #include "platform/system.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 
@@ -73,6 +74,17 @@ std::string ReadLine() {
 
 uint32_t Ticks() { return BackendTicks(); }
 void Delay(uint32_t ms) { BackendDelay(ms); }
+
+void DelayWithIdle(uint32_t ms) {
+    constexpr uint32_t SliceMs = 4;
+    const uint32_t start = Ticks();
+    for (uint32_t elapsed = 0; elapsed < ms; elapsed = Ticks() - start) {
+        RunIdleHook();
+        elapsed = Ticks() - start;  // the hook's own time counts
+        if (elapsed < ms) BackendSleep(std::min(ms - elapsed, SliceMs));
+    }
+}
+
 void Sound(int hz) { BackendTone(hz); }
 void NoSound() { BackendTone(0); }
 

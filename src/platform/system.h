@@ -23,6 +23,9 @@ std::string ReadLine();
 uint32_t Ticks();
 // Waits ms milliseconds; the display keeps being served meanwhile.
 void Delay(uint32_t ms);
+// Called by waits the user sits through (a message held in a field, a flashing button): waits exactly as long as
+// Delay, running the idle hook every few milliseconds meanwhile, so background work (the preview) goes on.
+void DelayWithIdle(uint32_t ms);
 
 // Speaker: a square tone at hz, or silence with 0.
 void Sound(int hz);

@@ -1,5 +1,6 @@
 // preview.cpp — the thumbnails' state machine: change detection by comparing the texture at each poll (so every
-// action, undo and Load included, triggers it by itself), two POV-Ray runs at once, the newest texture only.
+// action, undo and Load included, triggers it by itself), two renders at once. A change waits for the running
+// render unless that has become hopeless, then the newest state is rendered: at most one state waits.
 #include "preview/preview.h"
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include "platform/system.h"
 #include "platform/text.h"
 #include "preview/scene.h"
+#include "preview/warm_renderers.h"
 #include "toolkit/drawing.h"
 
 bool PreviewEnabled = false;
@@ -45,10 +47,26 @@ void SeeTexture() {
     p.TextureText = PreviewTextureText();
 }
 
+using Clock = std::chrono::steady_clock;
+
+bool RenderIsWarm() { return Preview.Jobs[0].Renderer && Preview.Jobs[1].Renderer; }
+
+uint32_t MsSince(Clock::time_point t) {
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
+}
+
+// A render older than two renders of its kind (started warm or cold) is not worth waiting for while a newer state
+// waits. Its successor is waited for in any case, so a stream of changes cannot end every render it starts.
+bool RenderIsHopeless() {
+    const PreviewState& p = Preview;
+    return !p.Hurried && MsSince(p.RenderStarted) > 2 * p.LastRenderMs[RenderIsWarm()];
+}
+
 void StartRenders() {
     PreviewState& p = Preview;
+    const bool replacing = AnyJobRunning();
     CancelJobs();
-    p.PicturesPending = false;
+    p.Hurried = false;
     p.AttemptedText = p.TextureText;
     if (!OnlyOneNormal()) {
         p.Status = "Only one Normal allowed!";
@@ -73,6 +91,8 @@ void StartRenders() {
             return;
         }
     }
+    p.RenderStarted = Clock::now();
+    p.Hurried = replacing;
     p.Status = "Rendering...";
 }
 
@@ -86,6 +106,8 @@ void FinishRenders() {
             return;
         }
     if (p.Jobs[0].State != JobState::Done || p.Jobs[1].State != JobState::Done) return;
+    p.LastRenderMs[RenderIsWarm()] = MsSince(p.RenderStarted);
+    p.Hurried = false;
     p.Pictures = QuantizeImages({&p.Jobs[0].Image, &p.Jobs[1].Image}, ThumbnailSlots());
     p.PicturesPending = true;
     p.ShownText = p.AttemptedText;
@@ -93,18 +115,27 @@ void FinishRenders() {
     for (RenderJob& job : p.Jobs) job.State = JobState::Idle;
 }
 
+bool NewerStateWaits() { return Preview.TextureText != Preview.AttemptedText; }
+
+// Running renders looked at; when they are over, the state that waited is rendered next.
+void LookAtRenders() {
+    FinishRenders();
+    if (!AnyJobRunning() && NewerStateWaits()) StartRenders();
+}
+
 // Everything but drawing: notices a change, starts or finishes renders.
 void AdvancePreview() {
-    PreviewState& p = Preview;
     if (TextureMayHaveChanged()) SeeTexture();
-    if (p.TextureText != p.AttemptedText) StartRenders();
+    // A state that cannot be rendered says so at once; the running render would only show an older one.
+    if (NewerStateWaits() && (!AnyJobRunning() || RenderIsHopeless() || !OnlyOneNormal())) StartRenders();
     // Looking at the children costs system calls; the pointer loop may pass here far more often than that pays.
-    static std::chrono::steady_clock::time_point lastLook;
-    const auto now = std::chrono::steady_clock::now();
+    static Clock::time_point lastLook;
+    const auto now = Clock::now();
     if (AnyJobRunning() && now - lastLook >= std::chrono::milliseconds(1)) {
         lastLook = now;
-        FinishRenders();
+        LookAtRenders();
     }
+    ServeWarmRenderers();
     BackgroundWorkPending = AnyJobRunning();
 }
 
@@ -199,6 +230,7 @@ void PollPreview() {
 void StopPreview() {
     if (!Preview.Running) return;
     CancelJobs();
+    EndWarmRenderers(Preview.Folder);
     if (!Preview.Folder.empty()) RemoveTempFolder(Preview.Folder);
     Preview.Folder.clear();
     Preview.Running = false;
@@ -211,7 +243,7 @@ void SettlePreview() {
     AdvancePreview();
     while (AnyJobRunning()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        FinishRenders();
+        LookAtRenders();
     }
     BackgroundWorkPending = false;
 }

@@ -1,6 +1,8 @@
 // preview.h — the live preview on "Main": after every change of the texture, POV-Ray renders it on a sphere and a
 // rounded cube in the background; the two thumbnails and a status line show the result beside the title label.
+// During a continuous change the running render finishes and the newest state follows, a stream of pictures.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -28,6 +30,9 @@ struct PreviewState {
     std::string AttemptedText;  // the last texture a render was started (or refused) for
     std::string ShownText;      // the texture whose pictures are on the screen
     RenderJob Jobs[2];          // sphere, cube
+    std::chrono::steady_clock::time_point RenderStarted;
+    uint32_t LastRenderMs[2] = {1000, 250};  // how long the last render took, cold and warm
+    bool Hurried = false;  // the running render replaced one given up as hopeless, so it is not given up itself
     bool PicturesPending = false;
     QuantizedImages Pictures;
     std::string Status, DrawnStatus;
@@ -46,7 +51,7 @@ void PollPreview();
 // Called when the editor ends (and by tests): every render ended, the folder removed, the hook cleared.
 void StopPreview();
 // Called by tests through the headless script: starts the render that is due, then waits in real time until no
-// render runs; the next poll draws the result.
+// render runs and none is due; the next poll draws the result.
 void SettlePreview();
 // Called by the event loop for a press: 0 for the sphere's thumbnail, 1 for the cube's, -1 for neither.
 int ThumbnailAt(int x, int y);

@@ -1,5 +1,5 @@
-// render_job.cpp — starting, polling and ending one POV-Ray run. Timeouts use the real clock: the child runs in
-// real time whatever clock the program's backend keeps.
+// render_job.cpp — starting, polling and ending one picture's render, on a warm renderer or a POV-Ray run of its own.
+// Timeouts use the real clock: the child runs in real time whatever clock the program's backend keeps.
 #include "preview/render_job.h"
 
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 
 #include "platform/process.h"
 #include "preview/scene.h"
+#include "preview/warm_renderers.h"
 
 std::string RendererPath;
 
@@ -31,7 +32,7 @@ long FileSize(const std::string& path) {
 // True when the image is all there (and then it is in the job).
 bool TakeImage(RenderJob& job, bool& bad) {
     bad = false;
-    const std::string path = job.Settings.Folder + "/" + job.Settings.ImageFile;
+    const std::string path = job.Settings.Folder + "/" + job.ImageFile;
     const long size = FileSize(path);
     const long expected = 3L * job.Settings.Width * job.Settings.Height;
     if (size < expected) return false;
@@ -44,9 +45,15 @@ bool TakeImage(RenderJob& job, bool& bad) {
     return false;
 }
 
-void Fail(RenderJob& job, const std::string& status) {
-    if (job.Process) EndProcess(job.Process);
+// A run of its own is ended; a warm renderer too, as it is in the middle of a picture nobody wants.
+void EndJobProcess(RenderJob& job) {
+    if (job.Process && job.Renderer) EndWarmRenderer(job.Renderer);
+    else if (job.Process) EndProcess(job.Process);
     job.Process = 0;
+}
+
+void Fail(RenderJob& job, const std::string& status) {
+    EndJobProcess(job);
     job.State = JobState::Failed;
     job.Status = status;
 }
@@ -57,10 +64,26 @@ constexpr const char* NotStarted = "Timed out waiting for worker thread startup"
 constexpr int NotStartedRetries = 1;
 
 void Finish(RenderJob& job) {
-    // The image is complete: POV-Ray only tidies up from here, so it is ended rather than waited for.
-    if (job.Process) EndProcess(job.Process);
-    job.Process = 0;
+    if (job.Renderer) {
+        // The renderer goes on to wait for its next picture; the image moves to the name the settings gave it.
+        const std::string& folder = job.Settings.Folder;
+        if (std::rename((folder + "/" + job.ImageFile).c_str(), (folder + "/" + job.Settings.ImageFile).c_str()) == 0)
+            job.ImageFile = job.Settings.ImageFile;
+        FinishWarmPicture(job.Renderer);
+        job.Process = 0;
+    } else {
+        // The image is complete: POV-Ray only tidies up from here, so it is ended rather than waited for.
+        EndJobProcess(job);
+    }
     job.State = JobState::Done;
+}
+
+// The job on a warm renderer of its kind; false when none can take it (one may be started for the next job).
+bool StartWarm(RenderJob& job, const RenderSettings& settings) {
+    const std::string scene = ReadAll(settings.Folder + "/" + settings.SceneFile);
+    if (scene.empty()) return false;  // the run of its own says what is wrong with it
+    job.Renderer = HandOverToWarmRenderer(settings, scene, job.Process, job.ImageFile);
+    return job.Renderer != 0;
 }
 }  // namespace
 
@@ -78,10 +101,24 @@ bool WriteRenderFile(const std::string& folder, const std::string& name, const s
 
 bool WritePreviewIni(const std::string& folder) { return WriteRenderFile(folder, IniFile, PreviewIniText()); }
 
+ProcessLaunch RendererLaunch(const RenderSettings& settings, const std::string& sceneFile, const std::string& imageFile) {
+    ProcessLaunch launch;
+    launch.Program = RendererPath;
+    launch.Folder = settings.Folder;
+    launch.Niceness = 10;
+    launch.Env = {{"POVINI", settings.Folder + "/" + IniFile}};
+    launch.Args = {"+I" + sceneFile, "+O" + imageFile, "+FP", "+W" + std::to_string(settings.Width),
+                   "+H" + std::to_string(settings.Height), "-D", "-V", "+WT1"};
+    launch.Args.push_back(settings.Antialias ? "+A0.2" : "-A");
+    return launch;
+}
+
 void StartRenderJob(RenderJob& job, const RenderSettings& settings) {
     CancelRenderJob(job);
     job.Retries = 0;
     job.Settings = settings;
+    job.Renderer = 0;
+    job.ImageFile = settings.ImageFile;
     job.Image = RgbImage{};
     job.Status.clear();
     if (RendererPath.empty() || !IsExecutableFile(RendererPath)) {
@@ -89,16 +126,13 @@ void StartRenderJob(RenderJob& job, const RenderSettings& settings) {
         return;
     }
     std::remove((settings.Folder + "/" + settings.ImageFile).c_str());
-    ProcessLaunch launch;
-    launch.Program = RendererPath;
-    launch.Folder = settings.Folder;
-    launch.Niceness = 10;
-    launch.Env = {{"POVINI", settings.Folder + "/" + IniFile}};
-    launch.Args = {"+I" + settings.SceneFile, "+O" + settings.ImageFile, "+FP", "+W" + std::to_string(settings.Width),
-                   "+H" + std::to_string(settings.Height), "-D", "-V", "+WT1"};
-    launch.Args.push_back(settings.Antialias ? "+A0.2" : "-A");
+    job.Started = std::chrono::steady_clock::now();
+    if (settings.Warm && StartWarm(job, settings)) {
+        job.State = JobState::Running;
+        return;
+    }
     std::string error;
-    job.Process = StartProcess(launch, error);
+    job.Process = StartProcess(RendererLaunch(settings, settings.SceneFile, settings.ImageFile), error);
     if (!job.Process) {
         Fail(job, "Render failed: " + error);
         return;
@@ -108,15 +142,23 @@ void StartRenderJob(RenderJob& job, const RenderSettings& settings) {
 }
 
 void PollRenderJob(RenderJob& job) {
+    ServeWarmRenderers();
     if (job.State != JobState::Running) return;
     bool bad = false;
     if (TakeImage(job, bad)) return Finish(job);
     if (bad) return Fail(job, "Render failed: unreadable image");
     const ProcessReport report = PollProcess(job.Process);
     if (report.Status != ProcessStatus::Running) {
-        job.Process = 0;
         // It may have finished the image between the two looks.
         if (TakeImage(job, bad)) return Finish(job);
+        EndJobProcess(job);  // reaped already; a warm renderer that ended is forgotten
+        // A renderer that ended without a word about the scene (killed, crashed) says nothing about the texture: the
+        // picture is rendered by a run of its own instead.
+        if (job.Renderer && FirstErrorLine(report.Stderr).empty()) {
+            RenderSettings own = job.Settings;
+            own.Warm = false;
+            return StartRenderJob(job, own);
+        }
         const bool notStarted = report.Stderr.find(NotStarted) != std::string::npos;
         if (notStarted && job.Retries < NotStartedRetries) {
             const int retries = job.Retries + 1;
@@ -138,8 +180,7 @@ void PollRenderJob(RenderJob& job) {
 }
 
 void CancelRenderJob(RenderJob& job) {
-    if (job.Process) EndProcess(job.Process);
-    job.Process = 0;
+    EndJobProcess(job);
     if (job.State == JobState::Running) job.State = JobState::Idle;
 }
 

@@ -1,5 +1,6 @@
-// render_job.h — one POV-Ray run in the background: started in the preview's folder, polled until its image is
-// complete (then ended at once: POV-Ray lingers after writing it), failed, or too slow.
+// render_job.h — one picture rendered by POV-Ray in the background: handed to a warm renderer of its kind when one
+// waits (warm_renderers.h), else a POV-Ray run of its own started in the job's folder; polled until its image is
+// complete (a run of its own is then ended at once: POV-Ray lingers after writing it), failed, or too slow.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -13,6 +14,8 @@ extern std::string RendererPath;
 // Called at start-up (and by tests): sets RendererPath from the environment and PATH.
 void FindRenderer();
 
+struct ProcessLaunch;
+
 struct RenderSettings {
     std::string Folder;     // holds the scene, texture.inc and velmora.ini
     std::string SceneFile;  // names inside Folder
@@ -20,6 +23,7 @@ struct RenderSettings {
     int Width = 105, Height = 105;
     bool Antialias = false;
     uint32_t TimeoutMs = 5000;
+    bool Warm = true;  // may run on a warm renderer, and leaves one waiting for the next job like it
 };
 
 enum class JobState { Idle, Running, Done, Failed };
@@ -28,6 +32,8 @@ struct RenderJob {
     RenderSettings Settings;
     JobState State = JobState::Idle;
     int Process = 0;
+    int Renderer = 0;       // the warm renderer it runs (or ran) on; 0 for a run of its own
+    std::string ImageFile;  // where POV-Ray writes the image (the settings' name once it is complete)
     std::chrono::steady_clock::time_point Started;
     int Retries = 0;     // runs started again because POV-Ray never started its own
     RgbImage Image;      // when Done
@@ -39,11 +45,14 @@ struct RenderJob {
 bool WriteRenderFile(const std::string& folder, const std::string& name, const std::string& text);
 // Writes velmora.ini into the folder (once per folder is enough) ; false when it cannot.
 bool WritePreviewIni(const std::string& folder);
-// Starts POV-Ray for the settings; the job is Running, or Failed with its status text.
+// Called by the render job and the warm renderers: POV-Ray started the preview's way for a scene and image of the
+// settings' folder (no display, its own ini, lower priority, one worker thread).
+ProcessLaunch RendererLaunch(const RenderSettings& settings, const std::string& sceneFile, const std::string& imageFile);
+// Starts the render of the settings' scene file; the job is Running, or Failed with its status text.
 void StartRenderJob(RenderJob& job, const RenderSettings& settings);
 // Called on every poll while Running: takes a complete image, a failure or a timeout; never waits.
 void PollRenderJob(RenderJob& job);
-// Ends the job's process; a running job becomes Idle and nothing of it is shown.
+// Ends the job's process (or its warm renderer); a running job becomes Idle and nothing of it is shown.
 void CancelRenderJob(RenderJob& job);
 // The first line of POV-Ray's messages that reports an error, with its wrapped continuation, without the
 // "File '...' line n:" prefix that names our own files; "" when there is none.

@@ -33,6 +33,7 @@ bool RenderTextureNow(const RenderRequest& request, RgbImage& image, std::string
         settings.Width = request.Width, settings.Height = request.Height;
         settings.Antialias = request.Antialias;
         settings.TimeoutMs = request.TimeoutMs;
+        settings.Warm = false;  // one picture in a folder of its own: nothing would wait for a renderer
         StartRenderJob(job, settings);
         while (job.State == JobState::Running) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

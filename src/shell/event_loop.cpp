@@ -1,7 +1,9 @@
-// event_loop.cpp — the editor's one main loop: a busy poll that draws its own XOR cross and dispatches presses.
+// event_loop.cpp — the editor's one main loop: a busy poll that draws its own XOR cross, dispatches presses and
+// hands wheel notches to the value fields.
 #include "shell/event_loop.h"
 
 #include "editor/undo_command.h"
+#include "editor/value_wheel.h"
 #include "platform/system.h"
 #include "preview/gallery.h"
 #include "preview/large_view.h"
@@ -24,6 +26,8 @@ void EventLoop() {
             else if (GalleryControlAt(LastPress.X, LastPress.Y)) GalleryCommand(true);
             else DispatchClick();
         }
+        if (!QuitRequested && (LastWheel.Notches != 0 || LastWheel.ShiftNotches != 0))
+            TurnWheelOnValue(LastWheel.X, LastWheel.Y, LastWheel.Notches + 10 * LastWheel.ShiftNotches);
         // Keys typed here wait for the next prompt; only undo, redo and the gallery's key are taken out of the queue.
         if (!QuitRequested) ServeUndoKeys();
         if (!QuitRequested && TakeKey({GalleryKey}) >= 0) GalleryCommand(false);

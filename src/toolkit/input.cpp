@@ -37,9 +37,18 @@ Button* ButtonAt(const std::string& screen, int x, int y) {
     return found;
 }
 
+Field* FieldAt(const std::string& screen, int x, int y) {
+    Screen* s = FindScreen(screen);
+    if (!s) return nullptr;
+    Field* found = nullptr;
+    for (Field& f : s->Fields)
+        if (f.X1 <= x && x <= f.X2 && f.Y1 <= y && y <= f.Y2) found = &f;
+    return found;
+}
+
 void FlashButton(Button& b, uint16_t delayMs) {
     DrawButton(b.X1, b.Y1, b.X2, b.Y2, b.DarkColor, b.FaceColor, b.LightColor, b.TextColor, b.Font, b.Caption);
-    if (delayMs > 0) Delay(delayMs);
+    if (delayMs > 0) DelayWithIdle(delayMs);
     DrawButton(b.X1, b.Y1, b.X2, b.Y2, b.LightColor, b.FaceColor, b.DarkColor, b.TextColor, b.Font, b.Caption);
 }
 
@@ -54,7 +63,7 @@ void SetFieldText(const std::string& screen, const std::string& field, const std
     OutTextXY((f->X1 + f->X2) / 2, f->Y1 + ((f->Y2 - f->Y1) / 7) * 3, text);
     // The wait is formed as an unsigned 16-bit product, which bounds the hold to 65 seconds.
     const uint16_t waitMs = static_cast<uint16_t>(1000u * static_cast<uint16_t>(holdSeconds));
-    if (waitMs > 0) Delay(waitMs);
+    if (waitMs > 0) DelayWithIdle(waitMs);
     if (holdSeconds > 0) DrawFieldFrame(*f);
 }
 

@@ -9,6 +9,7 @@
 Mouse_t Mouse;
 int16_t PointerButtons = 0, PointerX = 0, PointerY = 0;
 PressInfo LastPress{};
+WheelInfo LastWheel{};
 
 namespace {
 MouseRegisters Regs;
@@ -16,6 +17,13 @@ MouseRegisters Regs;
 void CallDriver(int16_t service) {
     Regs.AX = service;
     MouseInterrupt(Regs);
+}
+
+// Services 5 and 6: presses or releases of a button.
+void QueryButton(int16_t service, int16_t button, PressInfo& info) {
+    Regs.BX = button;
+    CallDriver(service);
+    info = {Regs.AX, Regs.BX, Regs.CX, Regs.DX};
 }
 }  // namespace
 
@@ -39,9 +47,12 @@ void GetState(int16_t& buttons, int16_t& x, int16_t& y) {
     y = Regs.DX;
 }
 
-void GetPress(int16_t button, PressInfo& info) {
-    Regs.BX = button;
-    CallDriver(5);
+void GetPress(int16_t button, PressInfo& info) { QueryButton(5, button, info); }
+
+void GetRelease(int16_t button, PressInfo& info) { QueryButton(6, button, info); }
+
+void GetWheel(WheelInfo& info) {
+    CallDriver(0x11);
     info = {Regs.AX, Regs.BX, Regs.CX, Regs.DX};
 }
 
@@ -65,12 +76,17 @@ void DrawPointer(int x, int y) {
     DrawLine(x - 4, y + 4, x + 4, y - 4);
 }
 
-void PointerStep() {
+void TrackPointer() {
     GetState(PointerButtons, PointerX, PointerY);
     DrawPointer(PointerX, PointerY);
     Delay(2);
     DrawPointer(PointerX, PointerY);
     // The screen carries no cross now, so background work may draw.
     RunIdleHook();
+}
+
+void PointerStep() {
+    TrackPointer();
     GetPress(0, LastPress);
+    GetWheel(LastWheel);
 }

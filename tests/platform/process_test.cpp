@@ -1,5 +1,6 @@
 // process_test.cpp — children of the program: started without a shell in their own folder and group, reported
-// when they cannot run, and never left alive when the program that started them dies, however it dies.
+// when they cannot run, seen with their open files and latest messages, paused while they wait, and never left
+// alive when the program that started them dies, however it dies.
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,70 @@ TEST(Process, TheNextStartRemovesTheTemporaryFoldersOfProgramsThatDied) {
         setenv("TMPDIR", previous.c_str(), 1);
     else
         unsetenv("TMPDIR");
+}
+
+char StateOf(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pidText, name, state;
+    stat >> pidText >> name >> state;
+    return state.empty() ? '?' : state[0];
+}
+
+// What the warm renderers ask of a child: is its scene open, what did it say since its last picture, and stop it
+// while it waits.
+TEST(Process, AChildIsSeenWithItsOpenFileFromItsLatestMessagesAndPausedWithoutCPU) {
+    TempFolder folder;
+    WriteText("scene.txt", "scene");
+    WriteText("other.txt", "other");
+    ProcessLaunch launch;
+    launch.Program = "/bin/sh";
+    launch.Args = {"-c", "echo $$ > child.pid; exec 3<scene.txt; echo early >&2; exec sleep 60"};
+    launch.Folder = folder.Path;
+    std::string error;
+    const int id = StartProcess(launch, error);
+    ASSERT_GT(id, 0) << error;
+    EXPECT_TRUE(Eventually([&] { return ProcessHasFileOpen(id, folder.Path + "/scene.txt"); }));
+    EXPECT_FALSE(ProcessHasFileOpen(id, folder.Path + "/other.txt"));
+    EXPECT_FALSE(ProcessHasFileOpen(id, folder.Path + "/missing.txt"));
+    EXPECT_TRUE(Eventually([&] { return PollProcess(id).Stderr == "early\n"; }));
+    ForgetProcessOutput(id);
+    EXPECT_EQ(PollProcess(id).Stderr, "");
+
+    const pid_t pid = static_cast<pid_t>(std::stol(ReadFileBytes(folder.Path + "/child.pid")));
+    PauseProcess(id);
+    EXPECT_TRUE(Eventually([&] { return StateOf(pid) == 'T'; })) << "stopped";
+    ResumeProcess(id);
+    EXPECT_TRUE(Eventually([&] { return StateOf(pid) != 'T'; })) << "going on";
+    EXPECT_EQ(PollProcess(id).Status, ProcessStatus::Running);
+    PauseProcess(id);
+    EndProcess(id);  // a stopped child is ended all the same
+    EXPECT_EQ(LiveProcessCount(), 0);
+    EXPECT_FALSE(StillRunning(pid));
+}
+
+// A renderer waiting in a folder has nothing left to do once the folder goes: removing it ends the children working
+// there, and only those.
+TEST(Process, RemovingAFolderEndsTheChildrenWorkingInIt) {
+    std::string error;
+    const std::string inside = MakeTempFolder(error), outside = MakeTempFolder(error);
+    ASSERT_FALSE(inside.empty() || outside.empty()) << error;
+    std::filesystem::create_directory(inside + "/deeper");
+    auto start = [](const std::string& folder) {
+        ProcessLaunch launch;
+        launch.Program = "/bin/sh";
+        launch.Args = {"-c", "exec sleep 60"};
+        launch.Folder = folder;
+        std::string error;
+        return StartProcess(launch, error);
+    };
+    const int a = start(inside), b = start(inside + "/deeper"), c = start(outside);
+    ASSERT_TRUE(a > 0 && b > 0 && c > 0);
+    RemoveTempFolder(inside);
+    EXPECT_EQ(LiveProcessCount(), 1);
+    EXPECT_EQ(PollProcess(c).Status, ProcessStatus::Running);
+    RemoveTempFolder(outside);
+    EXPECT_EQ(LiveProcessCount(), 0);
+    EXPECT_TRUE(LiveTempFolders().empty());
 }
 
 }  // namespace

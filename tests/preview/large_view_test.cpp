@@ -99,7 +99,7 @@ TEST_F(LargeViewPovrayTest, ShowsTheTextureLargeInEachShapeAndReturnsToMainUncha
     EXPECT_TRUE(before.Pixels == after.Pixels) << "Main's pixels changed";
     EXPECT_TRUE(before.Palette == after.Palette) << "Main's palette changed";
     EXPECT_EQ(std::memcmp(standard, before.Palette.data(), sizeof standard), 0);
-    EXPECT_EQ(LiveProcessCount(), 0);
+    EXPECT_EQ(RenderProcesses(), 0);
 }
 
 struct Way {
@@ -161,7 +161,7 @@ TEST_F(PreviewTest, CoarsePictureComesFirst) {
     ASSERT_TRUE(r.Stopped) << r.StopReason;
     EXPECT_EQ(status, "Rendering...");
     EXPECT_TRUE(blocks);
-    EXPECT_EQ(LiveProcessCount(), 0) << "leaving the view ends the full render";
+    EXPECT_EQ(RenderProcesses(), 0) << "leaving the view ends the full render";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, LargeViewReturnTest,

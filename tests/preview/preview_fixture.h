@@ -15,6 +15,7 @@
 #include "platform/process.h"
 #include "preview/preview.h"
 #include "preview/render_texture.h"
+#include "preview/warm_renderers.h"
 
 // The 8-bit colour the window shows for a palette entry.
 inline void ShownColor(uint8_t index, int rgb[3]) {
@@ -75,6 +76,9 @@ inline double BlurredPsnr(const RgbImage& a, const RgbImage& b) {
 
 // True when no child process of this test program exists any more, running or unreaped.
 inline bool NoChildProcesses() { return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
+
+// Children that render a picture of their own: all but the warm renderers, which stay for the next picture.
+inline int RenderProcesses() { return LiveProcessCount() - WarmRendererCount(); }
 
 // The preview on, with a renderer of the test's choosing; afterwards it is stopped and must leave nothing behind.
 class PreviewTest : public ScratchFolderTest {

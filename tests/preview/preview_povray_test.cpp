@@ -1,10 +1,12 @@
 // preview_povray_test.cpp — the preview with the real POV-Ray on the headless backend: colours, transparency,
-// the palette entries "Main" owns, and a burst of changes of which only the last is shown.
+// the palette entries "Main" owns, a burst of changes of which only the last is shown, and warm renderers that
+// draw what a POV-Ray started for the picture alone draws.
 #include <gtest/gtest.h>
 
 #include "editor/patterns.h"
 #include "preview/preview_fixture.h"
 #include "preview/scene.h"
+#include "preview/warm_renderers.h"
 
 namespace {
 
@@ -105,6 +107,38 @@ TEST_F(PreviewPovrayTest, BurstOfTwentyChangesShowsExactlyTheLast) {
     const double toLast = BlurredPsnr(shown, last), toPrevious = BlurredPsnr(shown, first);
     EXPECT_GT(toLast, 40.0);
     EXPECT_GT(toLast, toPrevious + 10) << "the picture is not clearly the last state's";
+}
+
+// Waiting renderers get the change: their pictures are those of POV-Ray runs of their own, for both shapes.
+TEST_F(PreviewPovrayTest, WarmRenderersDrawWhatARunOfItsOwnDraws) {
+    uint32_t handed = 0;
+    RgbImage shown[2];
+    Script s;
+    s.Enter().WaitForPreview().Do([&] {
+        ASSERT_TRUE(Eventually([] {
+            PollPreview();
+            return WaitingWarmRenderers() >= 2;
+        }));
+        handed = WarmRendererStats.HandedOver;
+        PatternIndex = MandelPattern;
+        TextureParams.Bump = 0.6, TextureParams.Phon = 0.8;
+        Paint(50, 20, 5, 0);
+        TextureParams.ColorMap[4] = {10, 40, 60, 0};
+    });
+    s.WaitForPreview().Idle().Do([&] {
+        for (int k = 0; k < 2; ++k) shown[k] = ThumbnailOnScreen(k);
+    });
+    const HeadlessResult r = RunVelmora(s);
+    ASSERT_TRUE(r.Stopped) << r.StopReason;
+    EXPECT_EQ(WarmRendererStats.HandedOver, handed + 2) << "both thumbnails came from waiting renderers";
+    RenderRequest request = ThumbnailRequest();
+    for (int k = 0; k < 2; ++k) {
+        request.Shape = k == 0 ? PreviewShape::Sphere : PreviewShape::Cube;
+        RgbImage alone;
+        std::string error;
+        ASSERT_TRUE(RenderTextureNow(request, alone, error)) << error;
+        EXPECT_GT(BlurredPsnr(shown[k], alone), 40.0) << (k == 0 ? "sphere" : "cube");
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <thread>
 #include <sstream>
 
 #include "preview/preview_fixture.h"
@@ -16,14 +17,20 @@
 namespace {
 
 // Renders a flat grey picture, or misbehaves as the file "mode" in its folder says. Each run notes its process
-// id (its group's too) and keeps the texture it was given.
+// id (its group's too) and keeps the texture it was given; a run that finishes its picture notes that too. It
+// cannot wait for a scene as a warm renderer does, so the preview renders with runs of their own; the runs started
+// as warm renderers note their ids apart and nothing else.
 const char* const StandIn = R"SH(#!/bin/sh
 dir="$VELMORA_STANDIN_DIR"
-echo $$ >> "$dir/pids"
-cp texture.inc "$dir/last.inc"
+case "$*" in
+  *+KFF*) echo $$ >> "$dir/warm-pids"; finished=/dev/null ;;
+  *) echo $$ >> "$dir/pids"; finished="$dir/finished"; cp texture.inc "$dir/last.inc" ;;
+esac
 for a; do case "$a" in +WT*) ;; +O*) out="${a#+O}";; +W*) w="${a#+W}";; +H*) h="${a#+H}";; esac; done
-image() { printf 'P6\n%s %s\n255\n' "$w" "$h" > "$out.part"; head -c $(( $1 )) /dev/zero | tr '\0' "$2" >> "$out.part"; mv "$out.part" "$out"; }
+image() { printf 'P6\n%s %s\n255\n' "$w" "$h" > "$out.part"; head -c $(( $1 )) /dev/zero | tr '\0' "$2" >> "$out.part"
+          echo "$out" >> "$finished"; mv "$out.part" "$out"; }
 case "$(cat "$dir/mode")" in
+  slowish) sleep 0.3; image 'w*h*3' '\200' ;;
   dark) image 'w*h*3' '\100' ;;
   linger) image 'w*h*3' '\200'; sleep 60 ;;
   fail) echo "File 'texture.inc' line 7: Parse Error: Expected 'texture', undeclared identifier 'BAD' found" >&2
@@ -54,7 +61,8 @@ protected:
         unsetenv("VELMORA_STANDIN_DIR");
         PreviewTest::TearDown();
         // Every stand-in ran in a group of its own; none of those groups has a member left.
-        for (int pid : StandInPids()) EXPECT_TRUE(kill(-pid, 0) == -1 && errno == ESRCH) << pid;
+        for (const char* file : {"pids", "warm-pids"})
+            for (int pid : StandInPids(file)) EXPECT_TRUE(kill(-pid, 0) == -1 && errno == ESRCH) << pid;
     }
     // Opens "Main" and waits for the preview: one render shown, no status.
     static void ExpectTheFirstPicturesShown() {
@@ -66,8 +74,9 @@ protected:
         EXPECT_EQ(Preview.RendersShown, 1u);
     }
     void SetMode(const std::string& mode) const { std::ofstream(folder_ + "/mode") << mode << "\n"; }
-    std::set<int> StandInPids() const {
-        std::ifstream in(folder_ + "/pids");
+    // The runs that rendered a picture of their own ("pids"), or the runs started as warm renderers ("warm-pids").
+    std::set<int> StandInPids(const char* file = "pids") const {
+        std::ifstream in(folder_ + "/" + file);
         std::set<int> pids;
         for (int pid; in >> pid;) pids.insert(pid);
         return pids;
@@ -110,7 +119,7 @@ TEST_P(PreviewFailureTest, EditorGoesOnSaysWhyAndKeepsTheLastGoodPictures) {
     s.WaitForPreview().Idle().Do([&] {
         afterFailure = ThumbnailPixels();
         status = Preview.DrawnStatus;
-        children = LiveProcessCount();
+        children = RenderProcesses();
         SaveScreen(std::string("preview-status-") + (m.Mode ? m.Mode : "missing"));
     });
     // Editing goes on: a value typed after the failure reaches its field.
@@ -142,8 +151,9 @@ TEST_F(PreviewStandInTest, ImageIsTakenAsSoonAsCompleteAndTheLingeringProcessEnd
     SetMode("linger");
     Preview.TimeoutMs = 20000;
     ExpectTheFirstPicturesShown();
-    EXPECT_EQ(LiveProcessCount(), 0);
-    EXPECT_TRUE(NoChildProcesses());
+    EXPECT_EQ(RenderProcesses(), 0);
+    // Ended and reaped: not even a zombie answers.
+    for (int pid : StandInPids()) EXPECT_TRUE(kill(pid, 0) == -1 && errno == ESRCH) << pid;
 }
 
 // On a busy machine POV-Ray may give up before it reads the scene; that run is started once more.
@@ -343,6 +353,103 @@ TEST_F(PreviewStandInTest, WaitedForRenderGivesThePictureOrTheReason) {
     }
 }
 
+// Pictures finished by renders of their own (not ended on the way).
+size_t FinishedPictures(const std::string& folder) {
+    std::ifstream in(folder + "/finished");
+    size_t n = 0;
+    for (std::string line; std::getline(in, line);) ++n;
+    return n;
+}
+
+// Changes faster than a render: the running render is let finish, the states between are skipped and the newest is
+// rendered next; unless the running render has become hopeless, which is then ended for the newest state. Render
+// times are set so that nothing depends on how fast this machine is: renders take 0.3 s, and "hopeless" is either
+// far off or already there.
+struct StreamCase {
+    const char* Name;
+    uint32_t ExpectedMs;   // as if renders had taken this long so far
+    size_t EndedRenders;   // of the three states rendered after the first pictures
+};
+
+class PreviewStreamTest : public PreviewStandInTest, public ::testing::WithParamInterface<StreamCase> {};
+
+TEST_P(PreviewStreamTest, ARunningRenderFinishesUnlessHopelessAndOnlyTheNewestStateFollows) {
+    const StreamCase c = GetParam();
+    uint32_t started = 0;
+    size_t finishedBefore = 0;
+    auto change = [](double diffuse) {
+        return [diffuse] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            TextureParams.Diff = diffuse;
+        };
+    };
+    Script s;
+    s.Enter().WaitForPreview().Do([&] {
+        SetMode("slowish");
+        started = Preview.RendersStarted;
+        finishedBefore = FinishedPictures(folder_);
+        Preview.LastRenderMs[0] = Preview.LastRenderMs[1] = c.ExpectedMs;
+        TextureParams.Diff = 0.7;
+    });
+    s.Do(change(0.8)).Do(change(0.9)).Do(change(0.95)).WaitForPreview().Idle();
+    const HeadlessResult r = RunVelmora(s);
+    ASSERT_TRUE(r.Stopped) << r.StopReason;
+    // 0.7 is rendered (or ended as hopeless when 0.8 comes); then only the newest state waiting when a render ends.
+    const uint32_t renders = Preview.RendersStarted - started;
+    EXPECT_EQ(FinishedPictures(folder_) - finishedBefore, 2 * (renders - c.EndedRenders)) << c.Name;
+    EXPECT_EQ(renders, c.EndedRenders ? 3u : 2u) << c.Name;
+    EXPECT_EQ(Preview.ShownText, PreviewTextureText()) << c.Name << ": the last picture is of the last state";
+    EXPECT_EQ(ReadFileBytes(folder_ + "/last.inc"), PreviewTextureText()) << c.Name;
+    EXPECT_EQ(Preview.DrawnStatus, "") << c.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Renders, PreviewStreamTest,
+                         ::testing::Values(StreamCase{"RunningRenderFinishes", 60000, 0},
+                                           StreamCase{"HopelessRenderEnded", 1, 1}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// While "Loaded!" stands for its two seconds the preview goes on: the loaded texture's pictures are drawn before the
+// message goes, and the message stands exactly as long as before.
+TEST_F(PreviewStandInTest, ThumbnailsChangeWhileLoadedStands) {
+    uint32_t shownBeforeLoad = 0, shownAtTheEndOfTheHold = 0, clockAtTheEnd = 0;
+    std::string shownText, loadedText;
+    std::vector<uint8_t> thumbnails;
+    Script s;
+    s.Enter().WaitForPreview().ClickButton("Save").Type("T\r").Do([] { TextureParams.Diff = 0.9; });
+    s.WaitForPreview().Do([&] {
+        shownBeforeLoad = Preview.RendersShown;
+        SetMode("dark");
+    });
+    s.ClickButton("Load").Type("T\r");
+    // Lands in the first wait after the typed name, which is the hold of "Loaded!": the render that the loaded
+    // texture started there is waited for, in real time.
+    HeadlessStep settle;
+    settle.StepKind = HeadlessStep::Mouse;
+    settle.WhileBusy = true;
+    settle.Before = SettlePreview;
+    s.Steps.push_back(settle);
+    s.Do([&] {
+        shownAtTheEndOfTheHold = Preview.RendersShown;
+        clockAtTheEnd = Headless.Clock;
+        shownText = Preview.ShownText;
+        loadedText = PreviewTextureText();
+        thumbnails = ThumbnailPixels();
+    });
+    s.Idle();
+    const HeadlessResult r = RunVelmora(s);
+    ASSERT_TRUE(r.Stopped) << r.StopReason;
+    uint32_t loadedAt = 0;
+    for (const FieldTextCall& call : FieldTexts)
+        if (call.Field == "General" && call.Text == "Loaded!") loadedAt = call.At;
+    ASSERT_GT(loadedAt, 0u);
+    EXPECT_EQ(clockAtTheEnd, loadedAt + 2000) << "the message stands two seconds, no more";
+    EXPECT_EQ(shownAtTheEndOfTheHold, shownBeforeLoad + 1) << "the loaded texture was drawn while the message stood";
+    EXPECT_EQ(shownText, loadedText);
+    int rgb[3];
+    ShownColor(thumbnails[50 * ThumbnailSize + 50], rgb);
+    EXPECT_EQ(rgb[0], 0x40);
+}
+
 struct ExitPath {
     const char* Name;
     bool Quit;  // through "Quit" and the closing screen; else a fatal ExitProcess
@@ -360,7 +467,7 @@ TEST_P(PreviewExitTest, EndingTheProgramEndsTheRenderAndRemovesTheFolder) {
     Script s;
     s.Enter().Idle().Do([&] {
         folder = Preview.Folder;
-        running = LiveProcessCount();
+        running = RenderProcesses();
     });
     if (GetParam().Quit) s.ClickButton("Quit").Enter();
     else s.Do([] { ExitProcess(GetParam().Code); });

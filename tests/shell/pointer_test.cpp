@@ -109,3 +109,42 @@ TEST(EventLoopTest, AfterAnyClickThePointerStateIsBack) {
     }
 }
 }  // namespace
+
+namespace {
+MouseRegisters Service(int16_t ax, int16_t bx = 0) {
+    MouseRegisters r{ax, bx, 0, 0};
+    MouseInterrupt(r);
+    return r;
+}
+
+TEST(MouseDriverTest, LeftReleasesAreCountedWhereThePointerWasAndReadOnce) {
+    ResetMouseDriver();
+    MouseButtonDown(0, 100, 90);
+    MouseMovedTo(120, 70);
+    MouseButtonUp(0);
+    MouseButtonDown(1, 300, 300);
+    MouseButtonUp(1);  // right: not a left release
+    MouseRegisters release = Service(6, 0);
+    EXPECT_EQ(release.BX, 1);
+    EXPECT_EQ(release.CX, 120) << "where the button went up, not where the pointer went afterwards";
+    EXPECT_EQ(release.DX, 70);
+    EXPECT_EQ(Service(6, 0).BX, 0) << "the count starts again after a query";
+    EXPECT_EQ(Service(5, 0).BX, 1) << "presses are counted as before";
+}
+
+TEST(MouseDriverTest, WheelNotchesAddUpWithShiftApartUntilRead) {
+    ResetMouseDriver();
+    SetLimits(0, 53, 799, 127);
+    MouseWheelTurned(2, false, 10, 20);
+    MouseWheelTurned(-3, false, 30, 40);
+    MouseWheelTurned(1, true, 50, 500);
+    MouseRegisters wheel = Service(0x11);
+    EXPECT_EQ(wheel.AX, -1);
+    EXPECT_EQ(wheel.BX, 1);
+    EXPECT_EQ(wheel.CX, 50);
+    EXPECT_EQ(wheel.DX, 127) << "the latest notch's position, within the limits";
+    wheel = Service(0x11);
+    EXPECT_EQ(wheel.AX, 0);
+    EXPECT_EQ(wheel.BX, 0);
+}
+}  // namespace

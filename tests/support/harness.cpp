@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/graphics.h"
 #include "platform/text.h"
@@ -61,6 +63,38 @@ Script& Script::Click(int x, int y) { return Presses({{x, y}}); }
 Script& Script::Presses(const std::vector<HeadlessPoint>& points) {
     HeadlessStep s = MouseStep();
     s.Presses = points;
+    Steps.push_back(s);
+    return *this;
+}
+
+Script& Script::Hold(int x, int y) {
+    HeadlessStep s = MouseStep();
+    s.Presses = {{x, y}};
+    s.HoldLast = true;
+    Steps.push_back(s);
+    return *this;
+}
+
+Script& Script::Release(int x, int y) {
+    HeadlessStep s = MouseStep();
+    s.MoveTo = {x, y};
+    s.Release = true;
+    Steps.push_back(s);
+    return *this;
+}
+
+Script& Script::Drag(HeadlessPoint from, const std::vector<HeadlessPoint>& path) {
+    Hold(from.X, from.Y);
+    for (const HeadlessPoint& p : path) Move(p.X, p.Y);
+    const HeadlessPoint end = path.empty() ? from : path.back();
+    return Release(end.X, end.Y);
+}
+
+Script& Script::Wheel(int x, int y, int notches, bool shift) {
+    HeadlessStep s = MouseStep();
+    s.MoveTo = {x, y};
+    s.Wheel = notches;
+    s.WheelShift = shift;
     Steps.push_back(s);
     return *this;
 }
@@ -158,6 +192,14 @@ std::string ReadFileBytes(const std::string& path) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+bool Eventually(const std::function<bool()>& done) {
+    for (int i = 0; i < 5000; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
 }
 
 void StartGraphicsForTest() {

@@ -21,6 +21,14 @@ struct Script {
     Script& Presses(const std::vector<HeadlessPoint>& points);
     // A press that lands while the program is busy (typing, waiting), before its next input wait ends.
     Script& ClickWhileBusy(int x, int y);
+    // One pointer step with a left press at (x, y) that stays held.
+    Script& Hold(int x, int y);
+    // One pointer step: the left button goes up at (x, y).
+    Script& Release(int x, int y);
+    // A press at from, one pointer step with the button held at each point of path, the release at its last point.
+    Script& Drag(HeadlessPoint from, const std::vector<HeadlessPoint>& path);
+    // One pointer step: the pointer at (x, y) and the wheel turned by notches (away from the user positive).
+    Script& Wheel(int x, int y, int notches, bool shift = false);
     // Presses the centre of the Main-screen button with this caption, found when the step is taken.
     Script& ClickButton(const std::string& caption);
     // One pointer step while these keys are typed: the editor is not reading keys, so they wait in the queue.
@@ -65,6 +73,8 @@ struct TempFolder {
     ~TempFolder();
 };
 std::string ReadFileBytes(const std::string& path);
+// Waits in real time until done() holds, a few seconds at most; answers whether it came to hold.
+bool Eventually(const std::function<bool()>& done);
 
 // Graphics on, fonts registered, registry empty: the state the toolkit expects, without the program's screens.
 void StartGraphicsForTest();

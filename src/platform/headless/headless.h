@@ -20,6 +20,10 @@ struct HeadlessStep {
     HeadlessPoint MoveTo{-1, -1};          // Mouse: pointer position afterwards (-1: last press, or unchanged)
     std::function<HeadlessPoint()> Where;  // Mouse: resolves a single press when consumed (e.g. by caption)
     bool WhileBusy = false;                // Mouse: lands during whichever input wait comes next
+    bool HoldLast = false;                 // Mouse: the last press stays held (no release)
+    bool Release = false;                  // Mouse: the left button goes up after the move
+    int Wheel = 0;                         // Mouse: notches after the move, away from the user positive
+    bool WheelShift = false;               // Mouse: Shift held while the wheel turns
     int RightButton = 0;                   // Mouse: right presses (never counted by the driver)
     std::vector<int> Keys;                 // Mouse: keys typed meanwhile; they wait in the queue (type-ahead)
     std::function<void()> Before;          // runs when the step is taken, before it acts (e.g. wait for a render)

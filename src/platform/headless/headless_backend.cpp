@@ -22,15 +22,17 @@ struct RunExited {
 void ApplyMouseStep(HeadlessStep& step) {
     if (step.Before) step.Before();
     if (step.Where) step.Presses.push_back(step.Where());
-    for (const HeadlessPoint& p : step.Presses) {
-        MouseButtonDown(0, p.X, p.Y);
-        MouseButtonUp(0);
+    for (size_t i = 0; i < step.Presses.size(); ++i) {
+        MouseButtonDown(0, step.Presses[i].X, step.Presses[i].Y);
+        if (!step.HoldLast || i + 1 < step.Presses.size()) MouseButtonUp(0);
     }
     for (int i = 0; i < step.RightButton; ++i) {
         MouseButtonDown(1, MouseDriver.X, MouseDriver.Y);
         MouseButtonUp(1);
     }
     if (step.MoveTo.X >= 0) MouseMovedTo(step.MoveTo.X, step.MoveTo.Y);
+    if (step.Wheel != 0) MouseWheelTurned(step.Wheel, step.WheelShift, MouseDriver.X, MouseDriver.Y);
+    if (step.Release) MouseButtonUp(0);
     for (int code : step.Keys) PushKey(static_cast<uint8_t>(code));
 }
 
@@ -126,6 +128,8 @@ void BackendDelay(uint32_t ms) {
     ApplyBusyPresses();
     Headless.Clock += ms;
 }
+
+void BackendSleep(uint32_t ms) { BackendDelay(ms); }
 
 uint32_t BackendTicks() { return Headless.Clock; }
 

@@ -1,5 +1,5 @@
 // sdl_events.cpp — the waits of the sdl backend (key wait, mouse poll, delay) and the handling of every
-// SDL event they take in: keys into the key queue, mouse motion and buttons into the mouse driver in
+// SDL event they take in: keys into the key queue, mouse motion, buttons and wheel into the mouse driver in
 // 800×600 coordinates, window changes, closing. Every wait also presents the frame when it is due.
 // It does not translate keys (sdl_keys.cpp) nor draw (sdl_present.cpp).
 #include <algorithm>
@@ -32,6 +32,18 @@ int HandleKeyDown(const SDL_KeyboardEvent& key) {
     }
     for (int i = 0; i < t.Count; ++i) PushKey(t.Codes[i]);
     return t.Count;
+}
+
+// Whole notches only (SDL adds up a touchpad's fractions into y); y > 0 is away from the user unless the system
+// flips the direction ("natural" scrolling), where SDL reports it negated.
+void HandleWheel(const SDL_MouseWheelEvent& wheel) {
+    const int notches = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
+    if (notches == 0) return;
+    int x = MouseDriver.X, y = MouseDriver.Y;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    WindowToScreen(wheel.mouseX, wheel.mouseY, x, y);
+#endif
+    MouseWheelTurned(notches, (SDL_GetModState() & KMOD_SHIFT) != 0, x, y);
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& window) {
@@ -82,6 +94,7 @@ int HandleEvent(const SDL_Event& event) {
             if (button >= 0) MouseButtonUp(button);
             return 0;
         }
+        case SDL_MOUSEWHEEL: HandleWheel(event.wheel); return 0;
         default: return 0;
     }
 }
@@ -121,7 +134,9 @@ void BackendPollMouse() { ServeEvents(); }
 
 void BackendPollKeys() { ServeEvents(); }
 
-void BackendDelay(uint32_t ms) {
+namespace {
+// The waits of Delay and DelayWithIdle; only Delay's short waits may stretch.
+void Wait(uint32_t ms, bool mayStretch) {
     const uint64_t start = SDL_GetPerformanceCounter();
     const uint64_t perSecond = SDL_GetPerformanceFrequency();
     const uint64_t wantUs = uint64_t{ms} * 1000;
@@ -133,7 +148,7 @@ void BackendDelay(uint32_t ms) {
         // comes due, or the stretch limit, so the loop wakes with the mouse instead of 500 times a second.
         // While a render runs in the background the preview is polled at least once a frame.
         const uint32_t limitMs = IsQuiet() && !BackgroundWorkPending ? QuietDelayMs : SdlWindow.FrameIntervalMs;
-        const bool stretch = SdlWindow.Window && ms > 0 && ms < limitMs && EventsHandled == eventsBefore;
+        const bool stretch = mayStretch && SdlWindow.Window && ms > 0 && ms < limitMs && EventsHandled == eventsBefore;
         const uint64_t endUs = stretch ? uint64_t{limitMs} * 1000 : wantUs;
         if (elapsedUs >= endUs) return;
         // A plain sleep looks at events every 10 ms; an event wait wakes for them by itself.
@@ -147,3 +162,8 @@ void BackendDelay(uint32_t ms) {
         if (SDL_WaitEventTimeout(&event, static_cast<int>(slice))) HandleEvent(event);
     }
 }
+}  // namespace
+
+void BackendDelay(uint32_t ms) { Wait(ms, true); }
+
+void BackendSleep(uint32_t ms) { Wait(ms, false); }

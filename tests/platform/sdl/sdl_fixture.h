@@ -69,3 +69,16 @@ inline void PushClick(int x, int y) {
     PushButton(true, SDL_BUTTON_LEFT, x, y);
     PushButton(false, SDL_BUTTON_LEFT, x, y);
 }
+
+// A wheel event at window position (x, y): notches away from the user positive, as the system reports them when
+// flipped is false; with flipped ("natural" scrolling) SDL reports them negated and says so.
+inline void PushWheel(int x, int y, int notches, bool flipped = false) {
+    SDL_Event e{};
+    e.wheel.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = WindowId();
+    e.wheel.y = flipped ? -notches : notches;
+    e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    e.wheel.mouseX = x;
+    e.wheel.mouseY = y;
+    SDL_PushEvent(&e);
+}

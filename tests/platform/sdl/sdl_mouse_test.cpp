@@ -119,6 +119,43 @@ TEST_F(SdlBackendTest, WindowPositionsMapToTheScreenWhateverTheWindowSize) {
     }
 }
 
+TEST_F(SdlBackendTest, AHeldButtonIsSeenHeldAndItsReleaseWhereThePointerWas) {
+    ResizeWindow(1600, 1200);
+    PushButton(true, SDL_BUTTON_LEFT, 400, 300);
+    PushMotion(600, 500);
+    MouseRegisters state = Service(3);
+    EXPECT_EQ(state.BX & 1, 1) << "held";
+    EXPECT_EQ(state.DX, 250);
+    EXPECT_EQ(Service(6, 0).BX, 0) << "not released yet";
+    PushMotion(640, 520);
+    PushButton(false, SDL_BUTTON_LEFT, 640, 520);
+    state = Service(3);
+    EXPECT_EQ(state.BX & 1, 0);
+    MouseRegisters release = Service(6, 0);
+    EXPECT_EQ(release.BX, 1);
+    EXPECT_EQ(release.CX, 320);
+    EXPECT_EQ(release.DX, 260);
+    EXPECT_EQ(Service(5, 0).BX, 1) << "one press, counted as before";
+}
+
+TEST_F(SdlBackendTest, WheelNotchesReachTheDriverAwayFromTheUserWithShiftApart) {
+    ResizeWindow(1600, 1200);
+    PushWheel(1000, 600, 2);
+    PushWheel(1000, 600, 1, true);  // "natural" scrolling: SDL reports it negated and says so
+    PushWheel(1000, 600, -1);
+    BackendPollMouse();
+    SDL_SetModState(KMOD_LSHIFT);
+    PushWheel(400, 200, -1);
+    BackendPollMouse();
+    SDL_SetModState(KMOD_NONE);
+    MouseRegisters wheel = Service(0x11);
+    EXPECT_EQ(wheel.AX, 2);
+    EXPECT_EQ(wheel.BX, -1);
+    EXPECT_EQ(wheel.CX, 200) << "where the latest notch happened, in screen coordinates";
+    EXPECT_EQ(wheel.DX, 100);
+    EXPECT_EQ(Service(0x11).AX, 0);
+}
+
 TEST_F(SdlBackendTest, ClosingTheWindowEndsTheProgramWithCodeZero) {
     EXPECT_EXIT(
         {
