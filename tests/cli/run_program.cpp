@@ -20,23 +20,23 @@ namespace {
 // Far beyond any honest run, even a sanitized one on a loaded machine; only a hang reaches it.
 constexpr auto RunLimit = std::chrono::seconds(120);
 
-// One private folder per test process, removed when the process ends.
+// One private folder per test process, made as the process starts and removed when it ends. Made before any test
+// runs, so a child a test forks (which ends with _exit, skipping this destructor) shares it instead of making one
+// that nobody removes.
 struct RuntimeFolderHolder {
     std::string Path;
+    RuntimeFolderHolder() {
+        char pattern[] = "/tmp/velmora-runtime-XXXXXX";
+        if (mkdtemp(pattern)) Path = pattern;
+    }
     ~RuntimeFolderHolder() {
         std::error_code ignored;
         if (!Path.empty()) std::filesystem::remove_all(Path, ignored);
     }
 };
+const RuntimeFolderHolder Runtime;
 
-std::string RuntimeFolder() {
-    static RuntimeFolderHolder folder;
-    if (folder.Path.empty()) {
-        char pattern[] = "/tmp/velmora-runtime-XXXXXX";
-        if (mkdtemp(pattern)) folder.Path = pattern;
-    }
-    return folder.Path;
-}
+const std::string& RuntimeFolder() { return Runtime.Path; }
 }  // namespace
 
 std::vector<std::string> PlainEnvironment() {
