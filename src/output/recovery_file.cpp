@@ -13,19 +13,15 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 #include "editor/patterns.h"
 #include "output/texture_file.h"
+#include "platform/fnv1a.h"
 
 namespace {
 
 const std::string Header = "Velmora recovery 1";
-
-uint64_t Checksum(const char* data, size_t size) {
-    uint64_t hash = 14695981039346656037ull;
-    for (size_t i = 0; i < size; ++i) hash = (hash ^ static_cast<unsigned char>(data[i])) * 1099511628211ull;
-    return hash;
-}
 
 template <typename T>
 void Put(std::string& out, T value) {
@@ -149,7 +145,7 @@ std::string FormatRecoveryFile(const RecoveryRecord& record) {
     PutSteps(out, "undo", record.Undo);
     PutSteps(out, "redo", record.Redo);
     char sum[17];
-    const auto end = std::to_chars(sum, sum + sizeof sum, Checksum(out.data(), out.size()), 16);
+    const auto end = std::to_chars(sum, sum + sizeof sum, Fnv1a(out), 16);
     out += "end " + std::string(16 - static_cast<size_t>(end.ptr - sum), '0') + std::string(sum, end.ptr) + "\n";
     return out;
 }
@@ -166,7 +162,7 @@ bool ParseRecoveryFile(const std::string& text, RecoveryRecord& out) {
     uint64_t sum = 0;
     if (!in.Line("end ") || in.End - in.At != 16 || in.Next != text.size()) return false;
     const auto result = std::from_chars(in.At, in.End, sum, 16);
-    if (result.ptr != in.End || sum != Checksum(text.data(), summed)) return false;
+    if (result.ptr != in.End || sum != Fnv1a(std::string_view(text).substr(0, summed))) return false;
     out = std::move(record);
     return true;
 }

@@ -5,8 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
+#include "platform/file_targets.h"
 #include "platform/folders.h"
 
 bool ReplaceFile(const std::string& path, const std::string& content) {
@@ -15,13 +14,7 @@ bool ReplaceFile(const std::string& path, const std::string& content) {
     std::string temporary = folder + "/.velmora-XXXXXX";
     const int fd = mkstemp(temporary.data());
     if (fd < 0) return false;
-    bool ok = true;
-    for (size_t done = 0; ok && done < content.size();) {
-        const ssize_t n = write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<size_t>(n);
-    }
+    bool ok = WriteAll(fd, content.data(), content.size());
     ok = close(fd) == 0 && ok;
     ok = ok && rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) unlink(temporary.c_str());

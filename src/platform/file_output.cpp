@@ -23,12 +23,7 @@ FileResult WriteStream(const std::string& name, const std::string& content) {
     bool ok = (fstat(fd, &info) == 0 && IsStream(info)) || NoteFailure(NotRegularFile);
     // From here on a full pipe waits for its reader, as any writer to a pipe does.
     ok = ok && (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 || NoteFailure(errno));
-    for (size_t done = 0; ok && done < content.size();) {
-        const ssize_t n = write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = NoteFailure(n < 0 ? errno : EIO);
-        else done += static_cast<size_t>(n);
-    }
+    ok = ok && WriteAll(fd, content.data(), content.size());
     if (close(fd) != 0 && ok && errno != EINTR) ok = NoteFailure(errno);
     return ok ? FileResult::Ok : FileResult::Failed;
 }

@@ -26,6 +26,10 @@ std::string BaseName(const std::string& path);
 // that is no folder.
 bool ResolveWriteTarget(const std::string& name, std::string& target);
 
+// Called by the writes: all size bytes to fd, a signal's interruption resumed, the reason noted on failure; an
+// injected fault (failAfter >= 0) stops after that many bytes and fails.
+bool WriteAll(int fd, const char* data, size_t size, long failAfter = -1);
+
 // Called by the writes before they touch an existing file: true when the user could write it in place.
 bool MayReplace(const std::string& path, const struct stat& info);
 

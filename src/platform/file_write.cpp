@@ -14,15 +14,7 @@
 
 FileFaults InjectedFileFaults;
 
-namespace {
-
-struct Existing {
-    bool Present = false;
-    struct stat Info {};
-};
-
-// Writes size bytes; an injected fault (failAfter >= 0) stops after that many and fails.
-bool WriteAll(int fd, const char* data, size_t size, long failAfter = -1) {
+bool WriteAll(int fd, const char* data, size_t size, long failAfter) {
     size_t limit = size;
     if (failAfter >= 0 && static_cast<size_t>(failAfter) < limit) limit = static_cast<size_t>(failAfter);
     size_t done = 0;
@@ -35,6 +27,13 @@ bool WriteAll(int fd, const char* data, size_t size, long failAfter = -1) {
     }
     return done == size || NoteFailure(EIO);
 }
+
+namespace {
+
+struct Existing {
+    bool Present = false;
+    struct stat Info {};
+};
 
 // Copies from the current offset of one descriptor to the end, onto the other; counts the bytes.
 bool CopyAll(int from, int to, off_t& copied) {

@@ -1,13 +1,22 @@
-// folders.cpp — POSIX folder services: readdir, /proc/self/exe, the XDG cache variable, mkdir along a path.
+// folders.cpp — POSIX folder services: readdir, /proc/self/exe, the XDG cache and state variables, mkdir along a path.
 #include "platform/folders.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+
+bool HasExtension(const std::string& name, const std::string& extension) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return name.size() >= extension.size() &&
+           std::equal(extension.begin(), extension.end(), name.end() - static_cast<long>(extension.size()),
+                      [&](char a, char b) { return lower(a) == lower(b); });
+}
 
 bool IsFolderPath(const std::string& path) {
     struct stat info;
@@ -37,18 +46,29 @@ std::string ExecutableFolder() {
     return slash == std::string::npos ? "" : slash == 0 ? "/" : exe.substr(0, slash);
 }
 
-std::string UserCacheHome() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache && cache[0] == '/') return cache;
+namespace {
+// The XDG variable's folder, else the one below $HOME; only absolute paths count; "" when neither.
+std::string XdgHome(const char* variable, const char* belowHome) {
+    const char* chosen = std::getenv(variable);
+    if (chosen && chosen[0] == '/') return chosen;
     const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.cache";
+    if (home && home[0] == '/') return std::string(home) + belowHome;
     return "";
 }
+}  // namespace
 
-bool MakeFolders(const std::string& path) {
+std::string UserCacheHome() { return XdgHome("XDG_CACHE_HOME", "/.cache"); }
+
+std::string UserStateHome() { return XdgHome("XDG_STATE_HOME", "/.local/state"); }
+
+bool MakeFolders(const std::string& path, std::string* error) {
     if (path.empty() || IsFolderPath(path)) return !path.empty();
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        mkdir(path.substr(0, slash).c_str(), 0700);
-    mkdir(path.c_str(), 0700);
-    return IsFolderPath(path);
+    int reason = 0;
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        if (mkdir(path.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST && reason == 0) reason = errno;
+        if (slash == std::string::npos) break;
+    }
+    if (IsFolderPath(path)) return true;
+    if (error) *error = reason != 0 ? std::strerror(reason) : "not a folder";
+    return false;
 }

@@ -1,5 +1,5 @@
-// folders.h — folders as the gallery sees them: the names a folder holds, the program's own folder, the user's cache
-// folder, and folders made on the way to a path. Nothing here opens a file.
+// folders.h — folders as the gallery and the recovery see them: the names a folder holds, the program's own folder,
+// the user's cache and state folders, and folders made on the way to a path. Nothing here opens a file.
 #pragma once
 #include <string>
 #include <vector>
@@ -7,12 +7,17 @@
 // Called by the gallery's listing: the names in folder (without "." and ".."), in no particular order, read from
 // the folder alone; false when the folder cannot be read.
 bool ListFolder(const std::string& folder, std::vector<std::string>& names);
+// Called by the gallery's listing and the command line: true when name ends in extension (".inc"), whatever the
+// letter case.
+bool HasExtension(const std::string& name, const std::string& extension);
 // Called by the gallery's listing: true when path is a folder (through links); nothing is opened.
 bool IsFolderPath(const std::string& path);
 // Called by the gallery to find the shipped collection: the folder of the running executable; "" when unknown.
 std::string ExecutableFolder();
 // Called by the gallery's cache: $XDG_CACHE_HOME, else $HOME/.cache; only absolute paths count; "" when neither.
 std::string UserCacheHome();
-// Called by the gallery's cache before it writes: path and every missing folder above it made (new ones 0700);
-// false when path is not a folder afterwards.
-bool MakeFolders(const std::string& path);
+// Called by the recovery: $XDG_STATE_HOME, else $HOME/.local/state, as UserCacheHome.
+std::string UserStateHome();
+// Called by the gallery's cache and the recovery before they write: path and every missing folder above it made
+// (new ones 0700); false when path is not a folder afterwards, with the first reason met in error when given.
+bool MakeFolders(const std::string& path, std::string* error = nullptr);

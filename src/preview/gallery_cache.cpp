@@ -9,6 +9,7 @@
 
 #include "platform/cache_files.h"
 #include "platform/files.h"
+#include "platform/fnv1a.h"
 #include "platform/folders.h"
 #include "platform/png_image.h"
 #include "preview/render_job.h"
@@ -22,12 +23,6 @@ constexpr const char* FailureHeader = "Velmora render failure\n";
 constexpr size_t MaxCacheFileBytes = 1024 * 1024;
 // A different picture of the same texture (a new scene or size, another renderer) must never be taken for it.
 constexpr const char* KeyVersion = "Velmora gallery picture 1\n";
-
-uint64_t Fnv1a(const std::string& text) {
-    uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
-    return hash;
-}
 
 std::string PathOf(const std::string& fileName) { return GalleryCacheFolder() + "/" + fileName; }
 

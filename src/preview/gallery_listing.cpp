@@ -13,16 +13,8 @@
 namespace {
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool EndsWithNoCase(const std::string& name, const char* end) {
-    const std::string tail = end;
-    if (name.size() < tail.size()) return false;
-    for (size_t i = 0; i < tail.size(); ++i)
-        if (Lower(name[name.size() - tail.size() + i]) != tail[i]) return false;
-    return true;
-}
-
-bool IsTextureFile(const std::string& name) { return EndsWithNoCase(name, ".vtx"); }
-bool IsIncludeFile(const std::string& name) { return EndsWithNoCase(name, ".inc"); }
+bool IsTextureFile(const std::string& name) { return HasExtension(name, ".vtx"); }
+bool IsIncludeFile(const std::string& name) { return HasExtension(name, ".inc"); }
 
 // -1, 0 or 1 as a compares with b, letter case aside.
 int CompareNoCase(const std::string& a, const std::string& b) {
@@ -31,8 +23,6 @@ int CompareNoCase(const std::string& a, const std::string& b) {
         if (Lower(a[i]) != Lower(b[i])) return Lower(a[i]) < Lower(b[i]) ? -1 : 1;
     return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
-
-bool SameNameNoCase(const std::string& a, const std::string& b) { return CompareNoCase(a, b) == 0; }
 
 // False when the file cannot be opened as a texture source.
 bool ReadTextureFile(GalleryListing& listing, const std::string& file) {
@@ -53,12 +43,8 @@ bool ReadIncludeFile(GalleryListing& listing, const std::string& file) {
     if (contents.Textures.empty()) return false;
     listing.TexturesLeftOut += contents.Unreadable;
     // A name declared again stands for its last declaration, as "Load" and POV-Ray take it.
-    for (size_t i = 0; i < contents.Textures.size(); ++i) {
-        const IncludeTexture& t = contents.Textures[i];
-        const bool later = std::any_of(contents.Textures.begin() + static_cast<long>(i) + 1, contents.Textures.end(),
-                                       [&](const IncludeTexture& other) { return SameNameNoCase(other.Name, t.Name); });
-        if (!later) listing.Entries.push_back({t.Name, file, t.Texture});
-    }
+    for (const IncludeTexture& t : contents.Textures)
+        if (FindIncludeTexture(contents.Textures, t.Name) == &t) listing.Entries.push_back({t.Name, file, t.Texture});
     return true;
 }
 }  // namespace

@@ -1,15 +1,10 @@
 // recovery_keep.cpp — this editor's recovery file. On every wait the state hook compares the state with what it
 // last handed over (a few hundred bytes, no system call) and, when anything changed, hands a copy of the record to
 // the background writer, which formats and writes it off the pointer loop's path.
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-
 #include "editor/history.h"
 #include "output/recovery_file.h"
 #include "platform/background_write.h"
+#include "platform/folders.h"
 #include "platform/graphics.h"
 #include "platform/owned_folder.h"
 #include "platform/system.h"
@@ -31,22 +26,6 @@ struct RecoverySession {
     uint64_t Revision = 0;
 };
 RecoverySession Session;
-
-// Like mkdir -p, with the mode the state folder asks for; false with the reason.
-bool MakeFolders(const std::string& path, std::string& error) {
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = std::strerror(errno);
-            return false;
-        }
-        if (slash == std::string::npos) break;
-    }
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return true;
-    error = "not a folder";
-    return false;
-}
 
 void KeepRecoveryCurrent() {
     const EditState now = CaptureEditState();
@@ -86,11 +65,8 @@ void KeepOrRemoveAtExit() {
 }  // namespace
 
 std::string RecoveryHome() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state && state[0] == '/') return std::string(state) + "/velmora";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.local/state/velmora";
-    return "";
+    const std::string state = UserStateHome();
+    return state.empty() ? "" : state + "/velmora";
 }
 
 void StartRecovery() {
@@ -104,7 +80,7 @@ void StartRecovery() {
     if (!RecoveryEnabled) return;
     const std::string home = RecoveryHome();
     std::string error = home.empty() ? "neither XDG_STATE_HOME nor HOME names a folder" : "";
-    if (error.empty() && MakeFolders(home, error)) Session.Folder = MakeOwnedFolder(home, RecoveryFolderPrefix, error);
+    if (error.empty() && MakeFolders(home, &error)) Session.Folder = MakeOwnedFolder(home, RecoveryFolderPrefix, error);
     if (Session.Folder.empty()) {
         Session.Trouble = home.empty() ? error : home + ": " + error;
         return;

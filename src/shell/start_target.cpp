@@ -2,20 +2,11 @@
 // program with one line and no window.
 #include "shell/start_target.h"
 
-#include <cctype>
-
 #include "output/include_reader.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 
 namespace {
-
-bool EndsWithNoCase(const std::string& text, const std::string& end) {
-    if (text.size() < end.size()) return false;
-    for (size_t i = 0; i < end.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[text.size() - end.size() + i])) != end[i]) return false;
-    return true;
-}
 
 // The whole file a FILE argument names, or false with the line that says why (a FIFO or a device is never opened).
 // A file too large is left to the caller's "not a ..." line, with empty text.
@@ -37,14 +28,14 @@ bool ReadArgumentFile(const std::string& path, size_t maxBytes, const char* kind
 // FILE.INC or FILE.INC:TEXTURE, split into the file and the texture name ("" when none is given).
 bool SplitIncludeArgument(const std::string& target, std::string& file, std::string& texture) {
     const size_t colon = target.rfind(':');
-    if (colon != std::string::npos && EndsWithNoCase(target.substr(0, colon), ".inc")) {
+    if (colon != std::string::npos && HasExtension(target.substr(0, colon), ".inc")) {
         file = target.substr(0, colon);
         texture = target.substr(colon + 1);
         return true;
     }
     file = target;
     texture.clear();
-    return EndsWithNoCase(target, ".inc");
+    return HasExtension(target, ".inc");
 }
 
 // One texture of an include file, as "Load" takes it: the only one, or the one named.
