@@ -8,12 +8,13 @@
 #include <thread>
 #include <vector>
 
+#include "editor/new_texture.h"
 #include "editor/texture_params.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/process.h"
 #include "platform/text.h"
-#include "preview/render_job.h"
+#include "render/render_job.h"
 #include "shell/startup.h"
 #include "toolkit/mouse.h"
 #include "toolkit/screens.h"

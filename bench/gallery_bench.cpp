@@ -16,6 +16,8 @@
 
 #include "bench_support.h"
 #include "editor/texture_params.h"
+#include "gallery/gallery.h"
+#include "gallery/gallery_cache.h"
 #include "output/include_reader.h"
 #include "output/texture_file.h"
 #include "platform/files.h"
@@ -24,11 +26,9 @@
 #include "platform/machine.h"
 #include "platform/process.h"
 #include "platform/text.h"
-#include "preview/gallery.h"
-#include "preview/gallery_cache.h"
 #include "preview/preview.h"
-#include "preview/render_job.h"
-#include "preview/scene.h"
+#include "render/render_job.h"
+#include "render/scene.h"
 #include "shell/startup.h"
 #include "toolkit/screens.h"
 

@@ -15,10 +15,10 @@
 #include "bench_support.h"
 #include "editor/history.h"
 #include "editor/texture_params.h"
-#include "output/recovery_file.h"
 #include "platform/background_write.h"
 #include "platform/system.h"
-#include "shell/recovery.h"
+#include "recovery/recovery.h"
+#include "recovery/recovery_file.h"
 
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "output/recovery_file.h"
+#include "recovery/recovery_file.h"
 #include "texture_limits.h"
 
 namespace {

@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "editor/color_map.h"
 #include "editor/number_format.h"
 #include "toolkit/input.h"
 
@@ -89,10 +88,4 @@ void ResetParams() { SetDefaultValues(TextureParams); }
 
 void RefreshFields() {
     for (const ValueInfo& info : ValueTable) SetFieldText("Main", info.Field, FormatValue(info), 0);
-}
-
-void NewTexture() {
-    ResetColorMap();
-    ResetParams();
-    RefreshFields();
 }

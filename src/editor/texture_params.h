@@ -67,5 +67,3 @@ void SetDefaultValues(TextureParams_t& params);
 void ResetParams();
 // Shows every scalar value in its Main-screen field, in its format.
 void RefreshFields();
-// The "New" action and the last step of start-up: colour map reset, defaults, fields refreshed.
-void NewTexture();

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/file_targets.h"
+#include "platform/files.h"
 
 namespace {
 struct Writer {

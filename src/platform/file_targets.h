@@ -7,7 +7,7 @@
 #include <chrono>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/file_result.h"
 
 // Reasons FileFailureReason knows besides errno values.
 constexpr int NotRegularFile = -1, WriteLockTimedOut = -2;

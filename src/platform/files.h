@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_result.h"
+
 // Called by Load and tests: true for an existing regular file of that name, through links too (dot-files
 // included); false for folders and anything else.
 bool RegularFileExists(const std::string& name);
 // Called by Gen and Save before the replace question: writing to name would replace or create a file there,
 // that is a regular file (through links too) or a dangling link.
 bool TargetExists(const std::string& name);
-
-enum class FileResult { Ok, NotFound, NotAFile, TooLarge, Failed };
 
 // Called by the batch commands after a read or write that did not answer Ok: why, in a few words ("permission
 // denied", "disk full", "read-only file system", "name too long", ...). Kept per thread.
@@ -48,10 +48,3 @@ void IgnoreFileSizeSignal();
 // Called by Path: the current folder, and moving to another (false when it is not an existing folder).
 std::string CurrentFolder();
 bool ChangeFolder(const std::string& path);
-
-// Fault injection for tests: fail the next write after this many bytes of its content, or at the rename.
-struct FileFaults {
-    long FailWriteAfterBytes = -1;  // -1: no fault
-    bool FailRename = false;
-};
-extern FileFaults InjectedFileFaults;

@@ -11,7 +11,7 @@
 #include "platform/system.h"
 #include "platform/text.h"
 #include "preview/preview.h"
-#include "preview/quantizer.h"
+#include "render/quantizer.h"
 #include "toolkit/drawing.h"
 #include "toolkit/input.h"
 #include "toolkit/mouse.h"

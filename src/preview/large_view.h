@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "preview/render_job.h"
-#include "preview/scene.h"
+#include "render/render_job.h"
+#include "render/scene.h"
 
 constexpr int LargeX = 80, LargeY = 16, LargeWidth = 640, LargeHeight = 480;
 constexpr int CoarseScale = 4;  // the first picture is rendered at a quarter of the size and shown enlarged

@@ -13,8 +13,8 @@
 #include "platform/process.h"
 #include "platform/system.h"
 #include "platform/text.h"
-#include "preview/scene.h"
-#include "preview/warm_renderers.h"
+#include "render/scene.h"
+#include "render/warm_renderers.h"
 #include "toolkit/drawing.h"
 
 bool PreviewEnabled = false;

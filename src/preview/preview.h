@@ -7,8 +7,8 @@
 #include <string>
 
 #include "editor/texture_params.h"
-#include "preview/quantizer.h"
-#include "preview/render_job.h"
+#include "render/quantizer.h"
+#include "render/render_job.h"
 
 // Off unless the real program's start-up (or a preview test) turns it on: nothing else ever starts POV-Ray.
 extern bool PreviewEnabled;

@@ -5,9 +5,9 @@
 
 #include "editor/patterns.h"
 #include "platform/files.h"
-#include "platform/process.h"
 #include "platform/png_image.h"
-#include "preview/render_texture.h"
+#include "platform/process.h"
+#include "render/render_texture.h"
 #include "shell/batch_texture.h"
 
 namespace {

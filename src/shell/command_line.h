@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "preview/scene.h"
+#include "render/scene.h"
 
 enum class RunMode { Editor, Help, Version, Export, Render, UsageError };
 

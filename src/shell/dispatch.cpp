@@ -7,18 +7,21 @@
 
 #include "editor/color_map.h"
 #include "editor/history.h"
+#include "editor/new_texture.h"
 #include "editor/patterns.h"
 #include "editor/texture_params.h"
 #include "editor/undo_command.h"
 #include "editor/value_entry.h"
+#include "gallery/gallery.h"
+#include "gallery/gallery_control.h"
 #include "output/file_commands.h"
 #include "output/generate.h"
 #include "platform/graphics.h"
-#include "preview/gallery.h"
-#include "shell/event_loop.h"
 #include "toolkit/input.h"
 #include "toolkit/mouse.h"
 #include "toolkit/screens.h"
+
+bool QuitRequested = false;
 
 namespace {
 // Whether an action is a step of the history: typed values count even when the number stays the same,

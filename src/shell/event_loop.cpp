@@ -4,15 +4,15 @@
 
 #include "editor/undo_command.h"
 #include "editor/value_wheel.h"
+#include "gallery/gallery.h"
+#include "gallery/gallery_control.h"
 #include "platform/system.h"
-#include "preview/gallery.h"
 #include "preview/large_view.h"
 #include "preview/preview.h"
+#include "recovery/recovery.h"
 #include "shell/dispatch.h"
-#include "shell/recovery.h"
 #include "toolkit/mouse.h"
 
-bool QuitRequested = false;
 
 void EventLoop() {
     SetPointerDrawing();

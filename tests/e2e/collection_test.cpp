@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "gallery/gallery.h"
 #include "output/declaration_writer.h"
 #include "output/generate.h"
 #include "output/include_reader.h"
 #include "output/output_fixture.h"
 #include "output/povray_judge.h"
-#include "preview/gallery.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "platform/graphics.h"
 #include "platform/process.h"
 #include "preview/preview.h"
-#include "preview/render_texture.h"
-#include "preview/warm_renderers.h"
+#include "render/render_texture.h"
+#include "render/warm_renderers.h"
 
 // The 8-bit colour the window shows for a palette entry.
 inline void ShownColor(uint8_t index, int rgb[3]) {

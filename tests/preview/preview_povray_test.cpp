@@ -5,8 +5,8 @@
 
 #include "editor/patterns.h"
 #include "preview/preview_fixture.h"
-#include "preview/scene.h"
-#include "preview/warm_renderers.h"
+#include "render/scene.h"
+#include "render/warm_renderers.h"
 
 namespace {
 

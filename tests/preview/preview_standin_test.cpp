@@ -10,9 +10,9 @@
 #include <thread>
 #include <sstream>
 
-#include "preview/preview_fixture.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "preview/preview_fixture.h"
 
 namespace {
 

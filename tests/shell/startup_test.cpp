@@ -9,7 +9,7 @@
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "platform/text.h"
-#include "shell/recovery.h"
+#include "recovery/recovery.h"
 #include "support/harness.h"
 #include "toolkit/drawing.h"
 #include "toolkit/screens.h"

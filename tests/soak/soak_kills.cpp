@@ -20,12 +20,12 @@
 
 #include "editor/history.h"
 #include "editor/texture_snapshot.h"
-#include "output/recovery_file.h"
 #include "output/texture_file.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "preview/preview.h"
-#include "shell/recovery.h"
+#include "recovery/recovery.h"
+#include "recovery/recovery_file.h"
 #include "soak/soak_user.h"
 
 namespace fs = std::filesystem;

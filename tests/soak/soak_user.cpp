@@ -6,11 +6,12 @@
 #include <filesystem>
 
 #include "editor/texture_params.h"
+#include "gallery/gallery.h"
+#include "gallery/gallery_control.h"
+#include "gallery/gallery_view.h"
 #include "output/texture_file.h"
 #include "platform/files.h"
 #include "platform/mouse_driver.h"
-#include "preview/gallery.h"
-#include "preview/gallery_view.h"
 #include "preview/preview.h"
 #include "toolkit/input.h"
 #include "toolkit/screens.h"

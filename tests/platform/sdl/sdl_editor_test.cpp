@@ -8,10 +8,12 @@
 
 #include "editor/color_map.h"
 #include "editor/history.h"
+#include "editor/new_texture.h"
 #include "editor/patterns.h"
 #include "editor/texture_params.h"
 #include "platform/text.h"
 #include "sdl_fixture.h"
+#include "shell/dispatch.h"
 #include "shell/event_loop.h"
 #include "shell/layouts.h"
 #include "shell/startup.h"

@@ -1,0 +1,9 @@
+// gallery_control.h — the gallery's small button on "Main", under the cube's thumbnail.
+#pragma once
+
+// Called by start-up once "Main" is drawn: the gallery's button in the box of the title label.
+void DrawGalleryControl();
+// Called by the event loop for a press: true when it lies on the gallery's button.
+bool GalleryControlAt(int x, int y);
+// Called before the gallery opens from its button: the button shown pressed for a moment, in copy mode.
+void FlashGalleryControl();

@@ -1,0 +1,4 @@
+// gallery_state.cpp — the gallery's one record.
+#include "gallery/gallery_state.h"
+
+GalleryState Gallery;
