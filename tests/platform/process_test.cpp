@@ -157,6 +157,87 @@ TEST(Process, TheNextStartRemovesTheTemporaryFoldersOfProgramsThatDied) {
         unsetenv("TMPDIR");
 }
 
+// A renderer named by the user may be a script that runs POV-Ray as a child of its own (not exec), drops the
+// environment, changes folder or starts a session of its own. When the program is killed, the kernel ends only the
+// script; what it started is ended at the next start at the latest, and a process of the user that merely stands
+// in the dead program's folder is left alone.
+TEST(Process, WhatAWrapperStartedEndsAtTheNextStartAtTheLatest) {
+    TempFolder folder;
+    const char* saved = std::getenv("TMPDIR");
+    const std::string previous = saved ? saved : "";
+    setenv("TMPDIR", folder.Path.c_str(), 1);
+    const std::string said = folder.Path + "/said";
+    const std::vector<std::string> wrappers = {
+        "sleep 60 & echo $! > pid-child; wait",
+        "env -i /bin/sleep 60 & echo $! > pid-bare; wait",
+        "cd / && sleep 60 & echo $! > pid-moved; wait",
+        "setsid sleep 60 & echo $! > pid-session; wait",
+    };
+    const ChildOutcome program = RunInChild([&] {
+        std::string error;
+        const std::string made = MakeTempFolder(error);
+        WriteText(said, made);
+        for (const std::string& script : wrappers) {
+            ProcessLaunch launch;
+            launch.Program = "/bin/sh";
+            launch.Args = {"-c", script};
+            launch.Folder = made;
+            if (!StartProcess(launch, error)) return 1;
+        }
+        for (int i = 0; i < 5000; ++i) {
+            int written = 0;
+            for (const char* name : {"pid-child", "pid-bare", "pid-moved", "pid-session"})
+                written += !ReadFileBytes(made + "/" + name).empty();
+            if (written == 4) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        raise(SIGKILL);
+        return 2;
+    });
+    ASSERT_EQ(program.Signal, SIGKILL) << program.Describe();
+    const std::string dead = ReadFileBytes(said);
+    std::vector<pid_t> started;
+    for (const char* name : {"pid-child", "pid-bare", "pid-moved", "pid-session"}) {
+        const std::string pid = ReadFileBytes(dead + "/" + name);
+        ASSERT_FALSE(pid.empty()) << name;
+        started.push_back(static_cast<pid_t>(std::stol(pid)));
+    }
+    // The user looks into the dead program's folder from a shell of their own.
+    const pid_t bystander = fork();
+    if (bystander == 0) {
+        setpgid(0, 0);
+        if (chdir(dead.c_str()) != 0) _exit(1);
+        execl("/bin/sleep", "sleep", "60", nullptr);
+        _exit(1);
+    }
+    std::error_code unread;
+    while (std::filesystem::read_symlink("/proc/" + std::to_string(bystander) + "/cwd", unread) != dead)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    const ChildOutcome next = RunInChild([] {
+        std::string error;
+        return MakeTempFolder(error).empty() ? 1 : 0;
+    });
+    EXPECT_EQ(next.Code, 0) << next.Describe();
+    for (size_t i = 0; i < started.size(); ++i) {
+        bool ended = false;
+        for (int wait = 0; wait < 5000 && !ended; ++wait) {
+            ended = !StillRunning(started[i]);
+            if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(ended) << "what the wrapper \"" << wrappers[i] << "\" started outlived the next start";
+        if (!ended) kill(started[i], SIGKILL);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dead)) << "the dead program's folder survived";
+    EXPECT_TRUE(StillRunning(bystander)) << "a process that was not the program's was ended";
+    kill(bystander, SIGKILL);
+    waitpid(bystander, nullptr, 0);
+    if (saved)
+        setenv("TMPDIR", previous.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+}
+
 char StateOf(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string pidText, name, state;
