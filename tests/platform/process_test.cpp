@@ -113,14 +113,30 @@ TEST(Process, AChildRunsInItsFolderAndGroupAtALowerPriority) {
     EXPECT_EQ(LiveProcessCount(), 0);
 }
 
+// TMPDIR set to a folder for one test, and back afterwards.
+struct TemporaryHome {
+    std::string Previous;
+    bool Had = false;
+    explicit TemporaryHome(const std::string& folder) {
+        const char* saved = std::getenv("TMPDIR");
+        Had = saved != nullptr;
+        Previous = saved ? saved : "";
+        setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~TemporaryHome() {
+        if (Had)
+            setenv("TMPDIR", Previous.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+};
+
 // The temporary folders of programs that died (killed, so nothing of theirs cleaned up) go at the next start; a
 // running program's folder, a folder without our marker and another user's folder stay.
 TEST(Process, TheNextStartRemovesTheTemporaryFoldersOfProgramsThatDied) {
     namespace fs = std::filesystem;
     TempFolder folder;
-    const char* saved = std::getenv("TMPDIR");
-    const std::string previous = saved ? saved : "";
-    setenv("TMPDIR", folder.Path.c_str(), 1);
+    const TemporaryHome home(folder.Path);
     // A program that makes its temporary folder, says where, and then dies, waits to be ended, or gives the folder to
     // another user and ends without cleaning up.
     enum Then { Dies, Waits, GivesAway };
@@ -151,10 +167,6 @@ TEST(Process, TheNextStartRemovesTheTemporaryFoldersOfProgramsThatDied) {
     if (givenAway) EXPECT_TRUE(fs::exists(ReadFileBytes("foreign"))) << "another user's folder was removed";
     kill(running, SIGKILL);
     waitpid(running, nullptr, 0);
-    if (saved)
-        setenv("TMPDIR", previous.c_str(), 1);
-    else
-        unsetenv("TMPDIR");
 }
 
 // A renderer named by the user may be a script that runs POV-Ray as a child of its own (not exec), drops the
@@ -163,15 +175,17 @@ TEST(Process, TheNextStartRemovesTheTemporaryFoldersOfProgramsThatDied) {
 // in the dead program's folder is left alone.
 TEST(Process, WhatAWrapperStartedEndsAtTheNextStartAtTheLatest) {
     TempFolder folder;
-    const char* saved = std::getenv("TMPDIR");
-    const std::string previous = saved ? saved : "";
-    setenv("TMPDIR", folder.Path.c_str(), 1);
+    const TemporaryHome home(folder.Path);
     const std::string said = folder.Path + "/said";
+    // Each wrapper notes in pid-<n> the process it started.
     const std::vector<std::string> wrappers = {
-        "sleep 60 & echo $! > pid-child; wait",
-        "env -i /bin/sleep 60 & echo $! > pid-bare; wait",
-        "cd / && sleep 60 & echo $! > pid-moved; wait",
-        "setsid sleep 60 & echo $! > pid-session; wait",
+        "sleep 60 & echo $! > pid-0; wait",                 // a child of its own
+        "env -i /bin/sleep 60 & echo $! > pid-1; wait",     // without the environment
+        "cd / && sleep 60 & echo $! > pid-2; wait",         // in another folder
+        "setsid sleep 60 & echo $! > pid-3; wait",          // in a session and group of its own
+    };
+    auto noted = [](const std::string& folder, size_t n) {
+        return ReadFileBytes(folder + "/pid-" + std::to_string(n));
     };
     const ChildOutcome program = RunInChild([&] {
         std::string error;
@@ -184,23 +198,18 @@ TEST(Process, WhatAWrapperStartedEndsAtTheNextStartAtTheLatest) {
             launch.Folder = made;
             if (!StartProcess(launch, error)) return 1;
         }
-        for (int i = 0; i < 5000; ++i) {
-            int written = 0;
-            for (const char* name : {"pid-child", "pid-bare", "pid-moved", "pid-session"})
-                written += !ReadFileBytes(made + "/" + name).empty();
-            if (written == 4) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        for (size_t n = 0; n < wrappers.size(); ++n)
+            for (int i = 0; i < 5000 && noted(made, n).empty(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         raise(SIGKILL);
         return 2;
     });
     ASSERT_EQ(program.Signal, SIGKILL) << program.Describe();
     const std::string dead = ReadFileBytes(said);
     std::vector<pid_t> started;
-    for (const char* name : {"pid-child", "pid-bare", "pid-moved", "pid-session"}) {
-        const std::string pid = ReadFileBytes(dead + "/" + name);
-        ASSERT_FALSE(pid.empty()) << name;
-        started.push_back(static_cast<pid_t>(std::stol(pid)));
+    for (size_t n = 0; n < wrappers.size(); ++n) {
+        ASSERT_FALSE(noted(dead, n).empty()) << wrappers[n];
+        started.push_back(static_cast<pid_t>(std::stol(noted(dead, n))));
     }
     // The user looks into the dead program's folder from a shell of their own.
     const pid_t bystander = fork();
@@ -232,10 +241,6 @@ TEST(Process, WhatAWrapperStartedEndsAtTheNextStartAtTheLatest) {
     EXPECT_TRUE(StillRunning(bystander)) << "a process that was not the program's was ended";
     kill(bystander, SIGKILL);
     waitpid(bystander, nullptr, 0);
-    if (saved)
-        setenv("TMPDIR", previous.c_str(), 1);
-    else
-        unsetenv("TMPDIR");
 }
 
 char StateOf(pid_t pid) {

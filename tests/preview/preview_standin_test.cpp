@@ -28,7 +28,8 @@ case "$*" in
   *) echo $$ >> "$dir/pids"; finished="$dir/finished"; cp texture.inc "$dir/last.inc" ;;
 esac
 for a; do case "$a" in +WT*) ;; +O*) out="${a#+O}";; +W*) w="${a#+W}";; +H*) h="${a#+H}";; esac; done
-for a; do case "$a" in +I*) [ -e "${a#+I}" ] || { echo "Parse Error: Cannot open input file." >&2; exit 1; };; esac; done
+for a; do case "$a" in +I*) [ -e "${a#+I}" ] || { echo "Parse Error: Cannot open input file." >&2; exit 1; };;
+esac; done
 image() { printf 'P6\n%s %s\n255\n' "$w" "$h" > "$out.part"; head -c $(( $1 )) /dev/zero | tr '\0' "$2" >> "$out.part"
           echo "$out" >> "$finished"; mv "$out.part" "$out"; }
 case "$(cat "$dir/mode")" in

@@ -43,7 +43,7 @@ constexpr int MinKillDelayMs = 300, MaxKillDelayMs = 3000;
 constexpr auto ReadyLimit = std::chrono::seconds(120);
 // Longer than any process killed with its editor takes to go, on a machine however busy.
 constexpr auto SurvivorLimit = std::chrono::seconds(10);
-// On average one renderer of the running editor is killed or stopped this often.
+// On average one renderer of the running editor is killed, stopped or terminated this often.
 constexpr int RendererDisturbanceMs = 400;
 
 uint64_t Hash(const std::string& text) {
@@ -259,6 +259,35 @@ void CheckWorldAfterKill(const std::string& root, const KillLog& log, pid_t dead
     }
 }
 
+struct ChildProcess {
+    pid_t Pid = 0;
+    char State = '?';
+    std::string Named;  // "pid (name)", as /proc shows it
+};
+
+// The processes whose parent is parent, as /proc shows them now.
+std::vector<ChildProcess> ChildrenOf(pid_t parent) {
+    std::vector<ChildProcess> children;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 2));
+        ChildProcess child;
+        pid_t parentOf = 0;
+        rest >> child.State >> parentOf;
+        if (parentOf != parent) continue;
+        child.Pid = std::stoi(name);
+        child.Named = line.substr(0, close + 1);
+        children.push_back(child);
+    }
+    return children;
+}
+
 // Processes left without their parent come to this one (a subreaper). Once an editor is killed, every process it
 // started must end with it: killed with it, or (forked but not yet running its program) ending by itself at once.
 // One still there after a generous while outlived its editor.
@@ -266,24 +295,12 @@ void AwaitNoSurvivors(pid_t next) {
     const auto start = Clock::now();
     for (;;) {
         std::string left;
-        for (const auto& entry : fs::directory_iterator("/proc")) {
-            const std::string name = entry.path().filename();
-            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-            std::ifstream stat(entry.path() / "stat");
-            std::string line;
-            std::getline(stat, line);
-            const size_t close = line.rfind(')');
-            if (close == std::string::npos) continue;
-            std::istringstream rest(line.substr(close + 2));
-            char state = '?';
-            pid_t parent = 0;
-            rest >> state >> parent;
-            const pid_t pid = std::stoi(name);
-            if (parent != getpid() || pid == next) continue;
-            if (state == 'Z')
-                waitpid(pid, nullptr, 0);
+        for (const ChildProcess& child : ChildrenOf(getpid())) {
+            if (child.Pid == next) continue;
+            if (child.State == 'Z')
+                waitpid(child.Pid, nullptr, 0);
             else
-                left = line.substr(0, close + 1);
+                left = child.Named;
         }
         if (left.empty()) return;
         if (Clock::now() - start > SurvivorLimit) {
@@ -297,24 +314,12 @@ void AwaitNoSurvivors(pid_t next) {
 }
 
 // The running editor's renderers (its children: the preview's and the gallery's POV-Ray), now and then one of them
-// killed or stopped, as a crash or someone's kill -STOP would. The editor must go on, and end them all with it.
+// killed, stopped or terminated, as a crash or someone's kill would. The editor must go on, and end them all with it.
 void DisturbRenderers(SoakUser& user, pid_t editor) {
     if (std::uniform_int_distribution<int>(1, RendererDisturbanceMs)(user.Random) != 1) return;
     std::vector<pid_t> renderers;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        const size_t close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(line.substr(close + 2));
-        char state = '?';
-        pid_t parent = 0;
-        rest >> state >> parent;
-        if (parent == editor && state != 'Z') renderers.push_back(std::stoi(name));
-    }
+    for (const ChildProcess& child : ChildrenOf(editor))
+        if (child.State != 'Z') renderers.push_back(child.Pid);
     if (renderers.empty()) return;
     const pid_t chosen = renderers[std::uniform_int_distribution<size_t>(0, renderers.size() - 1)(user.Random)];
     // SIGTERM as well: POV-Ray then says "Fatal error in renderer", which is no error of the texture's.
@@ -325,7 +330,7 @@ void DisturbRenderers(SoakUser& user, pid_t editor) {
 }
 
 // No render the editors ran left a failure in the gallery's cache: every texture the soak's folders and the
-// collection hold renders, so any kept failure was a render killed or stopped and taken for the texture's.
+// collection hold renders, so any kept failure was a render cut short and taken for the texture's.
 void CheckCacheAfterKills(const std::string& cache) {
     std::error_code error;
     for (auto it = fs::recursive_directory_iterator(cache, error); it != fs::recursive_directory_iterator();
