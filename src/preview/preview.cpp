@@ -10,7 +10,6 @@
 #include "editor/patterns.h"
 #include "output/generate.h"
 #include "platform/files.h"
-#include "platform/folders.h"
 #include "platform/graphics.h"
 #include "platform/process.h"
 #include "platform/system.h"
@@ -72,16 +71,16 @@ bool WriteSceneFiles(const std::string& folder) {
 }
 
 // The private folder with its settings and scenes, before each render. A temporary-file cleaner may have removed
-// the folder, or the old files in it, while the editor ran: what is missing is made again, and the renderers that
-// waited there are ended (new ones start with the next render).
+// the folder, or the old files in it (its owner's marker too), while the editor ran: the folder is then made anew,
+// and the renderers that waited in the old one are ended (new ones start with the next render).
 bool PrepareFolder() {
     PreviewState& p = Preview;
+    // The scenes and the settings are written together, so a cleaner that goes by age takes them together.
+    if (!p.Folder.empty() && RegularFileExists(p.Folder + "/" + SceneFiles[0]) &&
+        RegularFileExists(p.Folder + "/" + SceneFiles[1]))
+        return true;
     if (!p.Folder.empty()) {
-        // The scenes and the settings are written together, so a cleaner that goes by age takes them together.
-        if (RegularFileExists(p.Folder + "/" + SceneFiles[0]) && RegularFileExists(p.Folder + "/" + SceneFiles[1]))
-            return true;
         EndWarmRenderers(p.Folder);
-        if (IsFolderPath(p.Folder)) return WriteSceneFiles(p.Folder);
         RemoveTempFolder(p.Folder);
     }
     std::string error;

@@ -155,6 +155,7 @@ TEST_F(PreviewStandInTest, ThePreviewSurvivesItsFolderBeingCleanedAway) {
         SCOPED_TRACE(wholeFolder ? "the folder removed" : "its old files removed");
         std::string status;
         uint32_t before = 0, shown = 0;
+        bool owned = false;
         Script s;
         s.Enter().WaitForPreview().Do([&] {
             before = Preview.RendersShown;
@@ -169,11 +170,13 @@ TEST_F(PreviewStandInTest, ThePreviewSurvivesItsFolderBeingCleanedAway) {
         s.WaitForPreview().Idle().Do([&] {
             status = Preview.DrawnStatus;
             shown = Preview.RendersShown;
+            owned = std::filesystem::exists(Preview.Folder + "/.velmora-owner");
         });
         const HeadlessResult r = RunVelmora(s);
         ASSERT_TRUE(r.Stopped) << r.StopReason;
         EXPECT_EQ(status, "");
         EXPECT_EQ(shown, before + 1);
+        EXPECT_TRUE(owned) << "a folder the next start could not tell from another program's";
     }
 }
 
