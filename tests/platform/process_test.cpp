@@ -283,25 +283,29 @@ TEST(Process, AChildIsSeenWithItsOpenFileFromItsLatestMessagesAndPausedWithoutCP
 }
 
 // A renderer waiting in a folder has nothing left to do once the folder goes: removing it ends the children working
-// there, and only those.
+// there and what they started, even in a session of its own, and only those.
 TEST(Process, RemovingAFolderEndsTheChildrenWorkingInIt) {
     std::string error;
     const std::string inside = MakeTempFolder(error), outside = MakeTempFolder(error);
     ASSERT_FALSE(inside.empty() || outside.empty()) << error;
     std::filesystem::create_directory(inside + "/deeper");
-    auto start = [](const std::string& folder) {
+    auto start = [](const std::string& folder, const std::string& script = "exec sleep 60") {
         ProcessLaunch launch;
         launch.Program = "/bin/sh";
-        launch.Args = {"-c", "exec sleep 60"};
+        launch.Args = {"-c", script};
         launch.Folder = folder;
         std::string error;
         return StartProcess(launch, error);
     };
     const int a = start(inside), b = start(inside + "/deeper"), c = start(outside);
-    ASSERT_TRUE(a > 0 && b > 0 && c > 0);
+    const int d = start(inside, "setsid sleep 60 & echo $! > left; wait");
+    ASSERT_TRUE(a > 0 && b > 0 && c > 0 && d > 0);
+    ASSERT_TRUE(Eventually([&] { return !ReadFileBytes(inside + "/left").empty(); }));
+    const pid_t left = static_cast<pid_t>(std::stol(ReadFileBytes(inside + "/left")));
     RemoveTempFolder(inside);
     EXPECT_EQ(LiveProcessCount(), 1);
     EXPECT_EQ(PollProcess(c).Status, ProcessStatus::Running);
+    EXPECT_TRUE(Eventually([&] { return !StillRunning(left); })) << "what a child started in a session of its own";
     RemoveTempFolder(outside);
     EXPECT_EQ(LiveProcessCount(), 0);
     EXPECT_TRUE(LiveTempFolders().empty());
