@@ -2,7 +2,7 @@
 # Builds Velmora with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/ensure-packages.sh g++ clang cmake make pkg-config libsdl2-dev libpng-dev hershey-fonts-data \
+bash scripts/ensure-packages.sh g++ clang cmake make pkg-config libsdl2-dev libpng-dev hershey-fonts-data strace \
   nlohmann-json3-dev libgtest-dev libbenchmark-dev povray libclang-rt-14-dev desktop-file-utils appstream groff-base \
   dpkg-dev lintian
 # clang++ builds everything so the loader fuzz target (libFuzzer) runs among the tests.

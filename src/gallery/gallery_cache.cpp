@@ -19,7 +19,10 @@ uint64_t GalleryCacheCapBytes = 64ull * 1024 * 1024;
 
 namespace {
 constexpr const char* KeyChunk = "Velmora key";
-constexpr const char* FailureHeader = "Velmora render failure\n";
+// Records of the first form also kept failures that were not the texture's (a render ended by a signal): they are
+// dropped when looked at, and the texture rendered again.
+constexpr const char* FailureHeader = "Velmora render failure 2\n";
+constexpr const char* FirstFailureHeader = "Velmora render failure\n";
 constexpr size_t MaxCacheFileBytes = 1024 * 1024;
 // A different picture of the same texture (a new scene or size, another renderer) must never be taken for it.
 constexpr const char* KeyVersion = "Velmora gallery picture 1\n";
@@ -74,8 +77,9 @@ CacheLookup LookUpPicture(const std::string& key, RgbImage& image, std::string& 
         return CacheLookup::Picture;
     }
     const std::string failure = PathOf(FailureFileName(key));
-    if (ReadWholeFile(failure, MaxCacheFileBytes, bytes) != FileResult::Ok || bytes.rfind(FailureHeader, 0) != 0)
-        return CacheLookup::Miss;
+    if (ReadWholeFile(failure, MaxCacheFileBytes, bytes) != FileResult::Ok) return CacheLookup::Miss;
+    if (bytes.rfind(FirstFailureHeader, 0) == 0) RemoveFile(failure);
+    if (bytes.rfind(FailureHeader, 0) != 0) return CacheLookup::Miss;
     const size_t end = bytes.find('\n', std::string(FailureHeader).size());
     if (end == std::string::npos || bytes.compare(end + 1, std::string::npos, key) != 0) return CacheLookup::Miss;
     reason = bytes.substr(std::string(FailureHeader).size(), end - std::string(FailureHeader).size());
@@ -85,7 +89,11 @@ CacheLookup LookUpPicture(const std::string& key, RgbImage& image, std::string& 
 
 bool StorePicture(const std::string& key, const RgbImage& image) {
     std::string png;
-    return EncodePng(image.Width, image.Height, image.Pixels, png, KeyChunk, key) && Store(PictureFileName(key), png);
+    if (!EncodePng(image.Width, image.Height, image.Pixels, png, KeyChunk, key) || !Store(PictureFileName(key), png))
+        return false;
+    // A failure kept for the key (by a version that kept more than the texture's own) is wrong now.
+    RemoveFile(PathOf(FailureFileName(key)));
+    return true;
 }
 
 bool StoreFailure(const std::string& key, const std::string& reason) {

@@ -27,9 +27,11 @@ std::string PictureFileName(const std::string& key);
 enum class CacheLookup { Miss, Picture, Failed };
 // A picture (into image) or a recorded failure (its one-word reason into reason) kept for exactly this key.
 CacheLookup LookUpPicture(const std::string& key, RgbImage& image, std::string& reason);
-// Called when a render finishes: the picture kept for the key; false when the cache cannot be written.
+// Called when a render finishes: the picture kept for the key (a failure kept for it goes); false when the cache
+// cannot be written.
 bool StorePicture(const std::string& key, const RgbImage& image);
-// Called when POV-Ray refuses a texture: the failure kept for the key, with its one-word reason.
+// Called when POV-Ray refuses a texture (a parse error in the texture's own file, nothing else): the failure kept
+// for the key, with its one-word reason.
 bool StoreFailure(const std::string& key, const std::string& reason);
 // Called when the gallery closes after it stored anything: the oldest files dropped until the cap holds.
 void TrimCache();

@@ -29,13 +29,14 @@ void Cancel(GalleryPage& page, GalleryRender& render) {
     render.Cell = -1;
 }
 
-// A POV-Ray error says the texture cannot be rendered and is kept; a run that ended otherwise (a signal, its
-// threads slow to start, too slow) may go better next time. Cells waiting for the same picture take it too.
+// Only POV-Ray's parse error in the texture's own file says the texture cannot be rendered, and is kept; a run
+// that ended otherwise (a signal, a full disk, its folder gone, its threads slow to start, too slow) may go better
+// next time. Cells waiting for the same picture take it too.
 void Finish(GalleryPage& page, GalleryRender& render) {
     const std::string key = page.Cells[static_cast<size_t>(render.Cell)].Key;
     const RenderJob& job = render.Job;
     if (job.State == JobState::Done) page.Stored = StorePicture(key, job.Image) || page.Stored;
-    else if (job.Status.find("rror") != std::string::npos) page.Stored = StoreFailure(key, "Error") || page.Stored;
+    else if (job.ErrorFile == render.Stem + ".inc") page.Stored = StoreFailure(key, "Error") || page.Stored;
     for (size_t i = 0; i < page.Cells.size(); ++i) {
         GalleryCell& cell = page.Cells[i];
         if (cell.Key != key || (static_cast<int>(i) != render.Cell && cell.State != CellState::Waiting)) continue;

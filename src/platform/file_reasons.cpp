@@ -7,7 +7,7 @@
 #include "platform/files.h"
 
 namespace {
-thread_local int LastReason = 0;
+thread_local int LastReason = 0, LockError = 0;
 
 std::string Duration(uint32_t ms) {
     return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
@@ -19,13 +19,20 @@ bool NoteFailure(int reason) {
     return false;
 }
 
+bool NoteLockRefused(int error) {
+    LockError = error;
+    return NoteFailure(LockRefused);
+}
+
 void ClearFailure() { LastReason = 0; }
 
-std::string FileFailureReason() {
-    switch (LastReason) {
+namespace {
+std::string Describe(int reason) {
+    switch (reason) {
         case 0: return "failed";
         case NotRegularFile: return "not a regular file";
         case WriteLockTimedOut: return "another writer held it for " + Duration(WriteLockTimeoutMs);
+        case LockRefused: return "no lock can be taken on its folder (" + Describe(LockError) + ")";
         case EACCES:
         case EPERM: return "permission denied";
         case ENOSPC:
@@ -40,7 +47,10 @@ std::string FileFailureReason() {
         case ENXIO: return "no device or reader there";
         default: break;
     }
-    std::string text = std::strerror(LastReason);
+    std::string text = std::strerror(reason);
     if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
     return text;
 }
+}  // namespace
+
+std::string FileFailureReason() { return Describe(LastReason); }

@@ -33,19 +33,18 @@ bool TakeNumber(std::string& text, std::string& digits) {
     return AllDigits(digits);
 }
 
-// ".NAME.<pid>.<n>.tmp" with a non-empty NAME, as CreateSibling makes them.
-bool IsTemporaryName(const std::string& name, pid_t& pid) {
-    if (name.size() <= 1 + TemporarySuffix.size() || name[0] != '.') return false;
-    if (name.compare(name.size() - TemporarySuffix.size(), TemporarySuffix.size(), TemporarySuffix) != 0) return false;
-    std::string rest = name.substr(1, name.size() - 1 - TemporarySuffix.size());
+}  // namespace
+
+bool IsSiblingName(const std::string& name, const std::string& suffix, pid_t& pid) {
+    if (name.size() <= 1 + suffix.size() || name[0] != '.') return false;
+    if (name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
+    std::string rest = name.substr(1, name.size() - 1 - suffix.size());
     std::string counter, process;
     if (!TakeNumber(rest, counter) || !TakeNumber(rest, process) || rest.empty()) return false;
     if (process.size() > 9) return false;
     pid = static_cast<pid_t>(std::stol(process));
     return pid > 0;
 }
-
-}  // namespace
 
 std::string ParentFolder(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -81,12 +80,15 @@ bool MayReplace(const std::string& path, const struct stat& info) {
     return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-int CreateSibling(const std::string& path, const char* suffix, std::string& created) {
+int CreateSibling(const std::string& path, const char* suffix, std::string& created, const char* alsoFree) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string tail = "." + std::to_string(getpid()) + "." + std::to_string(attempt) + suffix;
+        const std::string stem = "." + std::to_string(getpid()) + "." + std::to_string(attempt);
+        const std::string tail = stem + suffix;
         // A name near the limit loses its end here: the pattern stays, so a leftover is still recognised.
         const std::string name = BaseName(path).substr(0, MaxNameBytes - 1 - tail.size());
         created = ParentFolder(path) + "/." + name + tail;
+        struct stat taken;
+        if (alsoFree && lstat((ParentFolder(path) + "/." + name + stem + alsoFree).c_str(), &taken) == 0) continue;
         // 0666 lets the umask decide, as for any newly created file.
         const int fd = open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) return fd;
@@ -100,7 +102,7 @@ void RemoveLeftoverTemporaries(const std::string& folder) {
     if (!dir) return;
     while (const dirent* entry = readdir(dir)) {
         pid_t pid = 0;
-        if (!IsTemporaryName(entry->d_name, pid)) continue;
+        if (!IsSiblingName(entry->d_name, TemporarySuffix, pid)) continue;
         // A process that still runs, or one we may not ask about, keeps its files.
         if (kill(pid, 0) == 0 || errno != ESRCH) continue;
         const std::string path = folder + "/" + entry->d_name;

@@ -1,7 +1,8 @@
 // file_write.cpp — writes that change nothing unless they complete. A file with one name is replaced by a
 // complete, synced temporary file beside it; a file with several names (hard links) is written in place after
-// its old bytes are copied to a backup beside it, and put back from that backup when the write fails. Each write
-// holds its lock from the first look at the old file to the end, so writers of one file take turns.
+// its old bytes are kept in a journal beside it, and put back from that journal when the write fails, or by the
+// next one to look when the writer dies midway. Each write holds its locks from the first look at the old file to
+// the end, so writers of one file take turns, with each other and with other programs that lock the file.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,14 +29,6 @@ bool WriteAll(int fd, const char* data, size_t size, long failAfter) {
     return done == size || NoteFailure(EIO);
 }
 
-namespace {
-
-struct Existing {
-    bool Present = false;
-    struct stat Info {};
-};
-
-// Copies from the current offset of one descriptor to the end, onto the other; counts the bytes.
 bool CopyAll(int from, int to, off_t& copied) {
     char buffer[65536];
     copied = 0;
@@ -56,6 +49,13 @@ void SyncFolder(const std::string& folder) {
     close(fd);
 }
 
+namespace {
+
+struct Existing {
+    bool Present = false;
+    struct stat Info {};
+};
+
 // Opens the file that was examined, without blocking and without following a link that appeared since.
 int OpenExisting(const std::string& path, const Existing& old, int flags) {
     const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
@@ -69,7 +69,22 @@ int OpenExisting(const std::string& path, const Existing& old, int flags) {
     return fd;
 }
 
-FileResult ReplaceAtomically(const std::string& target, const Existing& old, const std::string& content,
+// The existing file opened and locked, as other programs' writers lock it: read and written when it is written in
+// place, read when its bytes are kept, else opened only to be locked. -1 (the reason noted) when it cannot be.
+int OpenAndLock(const std::string& target, const Existing& old, bool inPlace, bool keepOld, WriteLock& lock) {
+    int fd = OpenExisting(target, old, inPlace ? O_RDWR : O_RDONLY);
+    // A file the user may write but not read can still be replaced whole.
+    if (fd < 0 && !inPlace && !keepOld && errno == EACCES) fd = OpenExisting(target, old, O_WRONLY);
+    if (fd < 0) return -1;
+    if (!LockFile(fd, lock)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// oldFd: the existing file, open for reading when its bytes are kept; -1 when there is none.
+FileResult ReplaceAtomically(const std::string& target, const Existing& old, int oldFd, const std::string& content,
                              bool keepOld, const FileFaults& faults) {
     std::string temporary;
     const int fd = CreateSibling(target, ".tmp", temporary);
@@ -77,10 +92,8 @@ FileResult ReplaceAtomically(const std::string& target, const Existing& old, con
 
     bool ok = true;
     if (old.Present && keepOld) {
-        const int in = OpenExisting(target, old, O_RDONLY);
         off_t copied = 0;
-        ok = in >= 0 && CopyAll(in, fd, copied);
-        if (in >= 0) close(in);
+        ok = (lseek(oldFd, 0, SEEK_SET) == 0 || NoteFailure(errno)) && CopyAll(oldFd, fd, copied);
     }
     ok = ok && WriteAll(fd, content.data(), content.size(), faults.FailWriteAfterBytes);
     if (ok && old.Present) {
@@ -102,47 +115,22 @@ FileResult ReplaceAtomically(const std::string& target, const Existing& old, con
     return FileResult::Ok;
 }
 
-// Puts the backup's bytes back over the file; true when the file holds exactly them again.
-bool RestoreFromBackup(const std::string& backup, int fd) {
-    const int in = open(backup.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
-    off_t copied = 0;
-    const bool ok = lseek(fd, 0, SEEK_SET) == 0 && CopyAll(in, fd, copied) && ftruncate(fd, copied) == 0 &&
-                    fsync(fd) == 0;
-    close(in);
-    return ok;
-}
-
-FileResult WriteInPlace(const std::string& target, const Existing& old, const std::string& content, bool keepOld,
-                        const FileFaults& faults, WriteLock& lock) {
-    const int fd = OpenExisting(target, old, O_RDWR);
-    if (fd < 0) return FileResult::Failed;
-    // Its other names may stand in other folders, whose writers hold other folder locks.
-    if (!LockFile(fd, lock)) {
-        close(fd);
-        return FileResult::Failed;
-    }
-    std::string backup;
-    const int copy = CreateSibling(target, ".bak", backup);
+FileResult WriteInPlace(const std::string& target, int fd, const std::string& content, bool keepOld,
+                        const FileFaults& faults) {
+    std::string journal;
     off_t oldSize = 0;
-    bool saved = copy >= 0 && CopyAll(fd, copy, oldSize) && (fsync(copy) == 0 || NoteFailure(errno));
-    if (copy >= 0 && close(copy) != 0) saved = saved && NoteFailure(errno);
-    if (!saved) {
-        if (copy >= 0) unlink(backup.c_str());
-        close(fd);
-        return FileResult::Failed;
-    }
+    if (!WriteJournal(target, fd, keepOld, content, journal, oldSize)) return FileResult::Failed;
 
     const off_t start = keepOld ? oldSize : 0;
     const off_t end = start + static_cast<off_t>(content.size());
     bool ok = (lseek(fd, start, SEEK_SET) == start || NoteFailure(errno)) &&
               WriteAll(fd, content.data(), content.size(), faults.FailWriteAfterBytes) &&
               (ftruncate(fd, end) == 0 || NoteFailure(errno)) && (fsync(fd) == 0 || NoteFailure(errno));
-    // The backup goes only once the file holds whole bytes again, new or old; otherwise it is the only copy.
-    const bool whole = ok || RestoreFromBackup(backup, fd);
-    close(fd);
+    // The journal goes only once the file holds whole bytes again, new or old; otherwise it is the only copy.
+    const bool whole = ok || PlayBackJournal(journal, fd);
     if (whole) {
-        unlink(backup.c_str());
+        unlink(journal.c_str());
+        // Only now is the write done: a journal that came back after a power cut would undo it.
         SyncFolder(ParentFolder(target));
     }
     return ok ? FileResult::Ok : FileResult::Failed;
@@ -162,7 +150,8 @@ FileResult WriteTarget(const std::string& name, const std::string& content, bool
     std::string target;
     if (!ResolveWriteTarget(name, target)) return FileResult::Failed;
     WriteLock lock;
-    if (!LockFolder(ParentFolder(target), lock)) return FileResult::Failed;
+    const std::string folder = ParentFolder(target);
+    if (!LockFolder(folder, lock)) return FileResult::Failed;
     Existing old;
     old.Present = lstat(target.c_str(), &old.Info) == 0;
     if (!old.Present && errno != ENOENT) return NoteFailure(errno), FileResult::Failed;
@@ -170,10 +159,19 @@ FileResult WriteTarget(const std::string& name, const std::string& content, bool
         return NoteFailure(S_ISDIR(old.Info.st_mode) ? EISDIR : NotRegularFile), FileResult::Failed;
     if (old.Present && !MayReplace(target, old.Info)) return NoteFailure(EACCES), FileResult::Failed;
 
-    RemoveLeftoverTemporaries(ParentFolder(target));
+    RemoveLeftoverTemporaries(folder);
+    if (!old.Present) return ReplaceAtomically(target, old, -1, content, keepOld, faults);
     // Every name of a hard-linked file must see the new bytes, so such a file is written where it is.
-    if (old.Present && old.Info.st_nlink > 1) return WriteInPlace(target, old, content, keepOld, faults, lock);
-    return ReplaceAtomically(target, old, content, keepOld, faults);
+    const bool inPlace = old.Info.st_nlink > 1;
+    const int fd = OpenAndLock(target, old, inPlace, keepOld, lock);
+    if (fd < 0) return FileResult::Failed;
+    // What a writer killed midway left is rolled back before the old bytes are read.
+    FileResult result = FileResult::Failed;
+    if (RollBackJournals(target, fd))
+        result = inPlace ? WriteInPlace(target, fd, content, keepOld, faults)
+                         : ReplaceAtomically(target, old, fd, content, keepOld, faults);
+    close(fd);
+    return result;
 }
 
 FileResult WriteFileAtomic(const std::string& name, const std::string& content) {

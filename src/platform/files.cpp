@@ -42,6 +42,8 @@ FileResult ReadWholeFile(const std::string& name, size_t maxBytes, std::string& 
     struct stat info;
     if (stat(name.c_str(), &info) != 0) return Missing(errno);
     if (!S_ISREG(info.st_mode)) return NoteFailure(NotRegularFile), FileResult::NotAFile;
+    // Only a file with several names is written in place, so only such a file can hold a killed write's half.
+    if (info.st_nlink > 1) RollBackBeforeReading(name);
     // Without blocking, should the name have become a FIFO since.
     const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return Missing(errno);

@@ -20,17 +20,25 @@ bool TargetExists(const std::string& name);
 std::string FileFailureReason();
 
 // Called by Load and the gallery: reads a whole regular file of at most maxBytes into content. A folder, FIFO or
-// device (or a link to one) is NotAFile and is never opened; a file larger than maxBytes is not read at all.
+// device (or a link to one) is NotAFile and is never opened; a file larger than maxBytes is not read at all. A file
+// with several names that a writer killed midway left half written is rolled back first.
 FileResult ReadWholeFile(const std::string& name, size_t maxBytes, std::string& content);
 // Called by Gen and Save: writes content to name. Links are followed and stay links; a file is replaced only
 // when the user could write it in place, keeping its owner, group and mode where the system allows; a file with
-// several hard links is written in place. Writers of one file wait for each other, from reading the old bytes
-// to the rename, at most WriteLockTimeoutMs. On any failure the file is exactly as it was and nothing is left.
+// several hard links is written in place, with a journal beside it that rolls a killed write back. Writers of one
+// file wait for each other (and for other programs that flock it), from reading the old bytes to the rename, at
+// most WriteLockTimeoutMs. On any failure the file is exactly as it was and nothing is left.
 FileResult WriteFileAtomic(const std::string& name, const std::string& content);
 // Called by Append: adds content after what the file holds (creating it when missing), with the same promises.
 FileResult AppendFileAtomic(const std::string& name, const std::string& content);
 // How long a write waits for another writer of the same file before it fails; tests shorten it.
 extern uint32_t WriteLockTimeoutMs;
+
+// Called by start-up for its folder: every write in place there that a writer killed midway (or a power cut) left
+// unfinished is rolled back, so each such file holds its old bytes whole again (or the new ones, when they were all
+// written). ReadWholeFile and every write do the same for the file they read or write; a file whose writer is still
+// at work, and journals of other users, are left alone.
+void RollBackInterruptedWrites(const std::string& folder);
 
 // Called by --export and --render for the output the command line names: a character device or a pipe (/dev/null,
 // /dev/stdout on a pipe) is written directly, as the user asked; any other name as WriteFileAtomic (or

@@ -18,6 +18,7 @@
 #include <map>
 
 #include "platform/owned_folder.h"
+#include "platform/stray_processes.h"
 
 extern char** environ;
 
@@ -67,18 +68,28 @@ void CloseChild(Child& c) {
     c.ErrFd = -1;
 }
 
-// The environment for the child, built before fork: nothing after fork may allocate.
+// The environment for the child, built before fork: nothing after fork may allocate. It names the child's folder,
+// so that whatever the child starts can be found and ended with the folder.
 std::vector<std::string> ChildEnvironment(const ProcessLaunch& launch) {
+    std::vector<std::pair<std::string, std::string>> set = launch.Env;
+    set.emplace_back(FolderVariable, launch.Folder);
     std::vector<std::string> env;
     for (char** e = environ; e && *e; ++e) {
         std::string entry = *e;
         bool replaced = false;
-        for (const auto& [name, value] : launch.Env)
+        for (const auto& [name, value] : set)
             if (entry.compare(0, name.size() + 1, name + "=") == 0) replaced = true;
         if (!replaced) env.push_back(entry);
     }
-    for (const auto& [name, value] : launch.Env) env.push_back(name + "=" + value);
+    for (const auto& [name, value] : set) env.push_back(name + "=" + value);
     return env;
+}
+
+// The registered temporary folder that holds path; "" when none does.
+std::string TempFolderHolding(const std::string& path) {
+    for (const std::string& folder : TempFolders)
+        if (path == folder || path.rfind(folder + "/", 0) == 0) return folder;
+    return "";
 }
 
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
@@ -167,6 +178,8 @@ int StartProcess(const ProcessLaunch& launch, std::string& error) {
     }
     // Set from this side too, so the group exists before anyone signals it.
     setpgid(pid, pid);
+    const std::string holder = TempFolderHolding(launch.Folder);
+    if (!holder.empty()) NoteProcessGroup(holder, pid);
     fcntl(errPipe[0], F_SETFL, fcntl(errPipe[0], F_GETFL) | O_NONBLOCK);
     const int id = NextId++;
     Children[id] = Child{pid, errPipe[0], {}, launch.Folder};
@@ -269,7 +282,11 @@ std::string MakeTempFolder(std::string& error) {
     static bool orphansRemoved = false;
     if (!orphansRemoved) {
         orphansRemoved = true;
-        for (const std::string& orphan : ClaimOrphanedFolders(base, TempFolderPrefix)) RemoveOwnedFolder(orphan);
+        for (const std::string& orphan : ClaimOrphanedFolders(base, TempFolderPrefix)) {
+            // What its renderers started themselves outlived them, waiting at a gate nobody opens any more.
+            EndStrayProcesses(orphan);
+            RemoveOwnedFolder(orphan);
+        }
     }
     std::string reason;
     const std::string folder = MakeOwnedFolder(base, TempFolderPrefix, reason);
@@ -287,6 +304,7 @@ void RemoveTempFolder(const std::string& path) {
     for (const auto& [id, child] : Children)
         if (child.Folder == path || child.Folder.rfind(path + "/", 0) == 0) inside.push_back(id);
     for (int id : inside) EndProcess(id);
+    EndStrayProcesses(path);
     RemoveOwnedFolder(path);
     std::erase(TempFolders, path);
 }
@@ -302,6 +320,8 @@ void CatchEndSignals() {
         sigaction(sig, &action, nullptr);
     }
 }
+
+int CaughtEndSignal() { return CaughtSignal; }
 
 void EndIfSignalled() {
     const int sig = CaughtSignal;

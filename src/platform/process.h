@@ -47,17 +47,20 @@ int LiveProcessCount();
 // The start of every temporary folder's name under $TMPDIR.
 constexpr const char* TempFolderPrefix = "velmora-";
 // Called by the preview at start: a fresh private folder under $TMPDIR (or /tmp), marked as this program's while it
-// runs; "" with the reason in error. The first call of a run removes the folders of Velmora programs that died.
+// runs; "" with the reason in error. The first call of a run removes the folders of Velmora programs that died, and
+// ends the processes their renderers left working there.
 std::string MakeTempFolder(std::string& error);
-// Called by the preview when it stops: ends the children still working in the folder, removes the folder with
-// everything in it and forgets it.
+// Called by the preview when it stops: ends the children still working in the folder (and whatever they started),
+// removes the folder with everything in it and forgets it.
 void RemoveTempFolder(const std::string& path);
 // Called by tests: the temporary folders still registered.
 std::vector<std::string> LiveTempFolders();
 
-// Called by --render before it starts its renderer: SIGINT, SIGTERM and SIGHUP are noted instead of ending the
-// program at once (unless they were ignored when it started).
+// Called by --render before it starts its renderer, and by the editor at its start: SIGINT, SIGTERM and SIGHUP are
+// noted instead of ending the program at once (unless they were ignored when it started).
 void CatchEndSignals();
+// Called by the waits of the editor: the signal noted, 0 when none came.
+int CaughtEndSignal();
 // Called by loops that wait for a child: after one of those signals, ends every child, removes every temporary
 // folder and ends the program by that signal's default action. Returns when none came.
 void EndIfSignalled();

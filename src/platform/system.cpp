@@ -25,7 +25,11 @@ void SetExitHook(void (*hook)()) { ExitHook = hook; }
 
 void RunIdleHook() {
     // A hook may itself wait; they are never entered twice.
-    if ((!IdleHook && !StateHook) || InIdleHook) return;
+    if (InIdleHook) return;
+    // SIGINT, SIGTERM or a closed terminal (SIGHUP), once noted, end the program the orderly way, as closing the
+    // window does: the exit hook runs, the renderers and their folders go.
+    if (CaughtEndSignal() != 0) ExitProcess(0);
+    if (!IdleHook && !StateHook) return;
     struct Guard {
         Guard() { InIdleHook = true; }
         ~Guard() { InIdleHook = false; }

@@ -38,7 +38,8 @@ void SetIdleHook(void (*hook)());
 // session (the recovery file kept current); nullptr: none.
 void SetStateHook(void (*hook)());
 // Called by the backends' key waits, again and again while they wait, and by every pointer cycle: runs the state
-// hook and the idle hook, if any.
+// hook and the idle hook, if any. After an end signal that CatchEndSignals noted, it ends the program instead, as
+// ExitProcess(0) does.
 void RunIdleHook();
 // Set by whoever runs background work (the preview's renders); the backends' waits stay short while it is true.
 extern bool BackgroundWorkPending;

@@ -9,6 +9,7 @@
 
 #include "editor/patterns.h"
 #include "output/generate.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/process.h"
 #include "platform/system.h"
@@ -62,6 +63,31 @@ bool RenderIsHopeless() {
     return !p.Hurried && MsSince(p.RenderStarted) > 2 * p.LastRenderMs[RenderIsWarm()];
 }
 
+bool WriteSceneFiles(const std::string& folder) {
+    bool written = WritePreviewIni(folder);
+    for (int i = 0; written && i < 2; ++i)
+        written = WriteRenderFile(folder, SceneFiles[i], PreviewSceneText(Shapes[i], PreviewBackdrop::Wall));
+    return written;
+}
+
+// The private folder with its settings and scenes, before each render. A temporary-file cleaner may have removed
+// the folder, or the old files in it (its owner's marker too), while the editor ran: the folder is then made anew,
+// and the renderers that waited in the old one are ended (new ones start with the next render).
+bool PrepareFolder() {
+    PreviewState& p = Preview;
+    // The scenes and the settings are written together, so a cleaner that goes by age takes them together.
+    if (!p.Folder.empty() && RegularFileExists(p.Folder + "/" + SceneFiles[0]) &&
+        RegularFileExists(p.Folder + "/" + SceneFiles[1]))
+        return true;
+    if (!p.Folder.empty()) {
+        EndWarmRenderers(p.Folder);
+        RemoveTempFolder(p.Folder);
+    }
+    std::string error;
+    p.Folder = MakeTempFolder(error);
+    return !p.Folder.empty() && WriteSceneFiles(p.Folder);
+}
+
 void StartRenders() {
     PreviewState& p = Preview;
     const bool replacing = AnyJobRunning();
@@ -72,7 +98,7 @@ void StartRenders() {
         p.Status = "Only one Normal allowed!";
         return;
     }
-    if (p.Folder.empty() || !WriteRenderFile(p.Folder, PreviewTextureFile, p.TextureText)) {
+    if (!PrepareFolder() || !WriteRenderFile(p.Folder, PreviewTextureFile, p.TextureText)) {
         p.Status = "Render failed: cannot write the scene";
         return;
     }
@@ -204,9 +230,7 @@ void StartPreview() {
     std::string error;
     Preview.Folder = MakeTempFolder(error);
     Preview.Running = true;
-    bool ready = !Preview.Folder.empty() && WritePreviewIni(Preview.Folder);
-    for (int i = 0; ready && i < 2; ++i)
-        ready = WriteRenderFile(Preview.Folder, SceneFiles[i], PreviewSceneText(Shapes[i], PreviewBackdrop::Wall));
+    const bool ready = !Preview.Folder.empty() && WriteSceneFiles(Preview.Folder);
     const GraphState saved = Graph;
     SetViewPort(0, 0, ScreenWidth - 1, ScreenHeight - 1, true);
     for (int x : ThumbnailX) DrawPictureFrame(x, ThumbnailY, ThumbnailSize);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 #include <vector>
 
@@ -24,7 +25,7 @@ const char* const Question = "Recover unsaved texture? (Y/N)";
 
 struct LeftBehind {
     std::string Folder;
-    time_t Written = 0;
+    int64_t WrittenNs = 0;  // the file's modification time to the nanosecond: editors that died in one second differ
     RecoveryRecord Record;
 };
 
@@ -47,7 +48,7 @@ bool Examine(const std::string& folder, time_t now, LeftBehind& left) {
         return false;
     }
     left.Folder = folder;
-    left.Written = info.st_mtime;
+    left.WrittenNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     return true;
 }
 
@@ -70,7 +71,7 @@ void OfferRecovery() {
     }
     if (unsaved.empty()) return;
     std::sort(unsaved.begin(), unsaved.end(), [](const LeftBehind& a, const LeftBehind& b) {
-        return a.Written != b.Written ? a.Written > b.Written : a.Folder < b.Folder;
+        return a.WrittenNs != b.WrittenNs ? a.WrittenNs > b.WrittenNs : a.Folder < b.Folder;
     });
     // The others wait for a later start.
     for (size_t i = 1; i < unsaved.size(); ++i) ReleaseOwnedFolder(unsaved[i].Folder);

@@ -89,6 +89,7 @@ void StartRenderJob(RenderJob& job, const RenderSettings& settings) {
     job.ImageFile = settings.ImageFile;
     job.Image = RgbImage{};
     job.Status.clear();
+    job.ErrorFile.clear();
     if (RendererPath.empty() || !IsExecutableFile(RendererPath)) {
         Fail(job, "POV-Ray not found");
         return;
@@ -135,6 +136,8 @@ void PollRenderJob(RenderJob& job) {
             return;
         }
         std::string reason = FirstErrorLine(report.Stderr);
+        // Only a run that ended by itself has read the scene to its error; one ended by a signal stopped anywhere.
+        if (report.Status == ProcessStatus::Exited) job.ErrorFile = ParseErrorFile(report.Stderr);
         if (reason.empty() && notStarted) reason = NotStarted;
         if (reason.empty()) {
             if (report.Status == ProcessStatus::Exited && report.ExitCode == 0) reason = "incomplete image";

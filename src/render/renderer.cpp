@@ -57,3 +57,19 @@ std::string FirstErrorLine(const std::string& messages) {
     }
     return "";
 }
+
+std::string ParseErrorFile(const std::string& messages) {
+    std::istringstream in(messages);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find("Error") == std::string::npos && line.find("error") == std::string::npos) continue;
+        if (line.find("Possible Parse Error") != std::string::npos) continue;  // a warning; the render went on
+        const std::string prefix = "File '";
+        const size_t quote = line.find("' line ");
+        if (line.rfind(prefix, 0) != 0 || quote == std::string::npos ||
+            line.find(": Parse Error:", quote) == std::string::npos)
+            return "";
+        return line.substr(prefix.size(), quote - prefix.size());
+    }
+    return "";
+}

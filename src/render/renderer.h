@@ -33,3 +33,7 @@ ProcessLaunch RendererLaunch(const RenderSettings& settings, const std::string& 
 // The first line of POV-Ray's messages that reports an error, with its wrapped continuation, without the
 // "File '...' line n:" prefix that names our own files; "" when there is none.
 std::string FirstErrorLine(const std::string& messages);
+// Called when a render failed: the file POV-Ray names in its first error ("File 'NAME' line n: Parse Error: ..."),
+// warnings passed over; "" when its first error is not a parse error in a file (a signal, a full disk, a missing
+// folder), that is when the failure says nothing about what the file holds.
+std::string ParseErrorFile(const std::string& messages);

@@ -52,5 +52,7 @@ int main(int argc, char** argv) {
     RequestedDisplay.Scale = line.Scale;
     PreviewEnabled = true;  // only the real editor renders and keeps a recovery file; tests turn them on themselves
     RecoveryEnabled = true;
+    // Ctrl+C, SIGTERM and a closed terminal end the editor as closing its window does.
+    CatchEndSignals();
     RunVelmora(start);
 }

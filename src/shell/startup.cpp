@@ -116,6 +116,8 @@ void RunVelmora() { RunVelmora(StartRequest{}); }
 
 void RunVelmora(const StartRequest& start) {
     PlatformStartUp();
+    // A write a killed editor left half done here is rolled back before anything reads the folder.
+    RollBackInterruptedWrites(CurrentFolder());
     InitScreens();
     LoadFonts();
     QuitRequested = false;

@@ -48,7 +48,8 @@ std::vector<std::string> PlainEnvironment() {
 
 namespace {
 StartedProgram Start(const std::vector<std::string>& args, const std::string& folder,
-                     const std::vector<std::string>& env, const std::string& stdoutPath) {
+                     const std::vector<std::string>& env, const std::string& stdoutPath,
+                     const std::vector<std::string>& under = {}) {
     StartedProgram started;
     char outPattern[] = "/tmp/velmora-out-XXXXXX";
     char errPattern[] = "/tmp/velmora-err-XXXXXX";
@@ -57,7 +58,8 @@ StartedProgram Start(const std::vector<std::string>& args, const std::string& fo
     if (stdoutPath.empty()) started.OutPath = outPattern;
     started.ErrPath = errPattern;
 
-    std::vector<std::string> argStore = {VELMORA_EXE};
+    std::vector<std::string> argStore = under;
+    argStore.push_back(VELMORA_EXE);
     argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<char*> argv, envp;
     for (std::string& a : argStore) argv.push_back(a.data());
@@ -128,4 +130,9 @@ void ExpectEachFails(const std::vector<FailureCase>& cases) {
         EXPECT_EQ(run.Err, c.Err);
         EXPECT_EQ(run.Out, "");
     }
+}
+
+ProgramRun RunProgramUnder(const std::vector<std::string>& under, const std::vector<std::string>& args,
+                           const std::vector<std::string>& env) {
+    return FinishProgram(Start(args, "", env, "", under));
 }

@@ -25,6 +25,9 @@ void ExpectEachFails(const std::vector<FailureCase>& cases);
 // Runs the program with args in folder ("" : the current one), standard input empty, env as given.
 ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& folder = "",
                       const std::vector<std::string>& env = PlainEnvironment());
+// The same run by another program first in the command line (under: its path and its arguments, as strace).
+ProgramRun RunProgramUnder(const std::vector<std::string>& under, const std::vector<std::string>& args,
+                           const std::vector<std::string>& env = PlainEnvironment());
 // The same with standard output going to an existing file (such as /dev/full) instead of being captured.
 ProgramRun RunProgramToFile(const std::vector<std::string>& args, const std::string& stdoutPath);
 

@@ -16,8 +16,9 @@
 #include "output/texture_file.h"
 #include "preview/preview_fixture.h"
 
-// Notes each gallery render (process id and the texture's diffuse line) in "runs"; "mode" may say "slow". A texture
-// with diffuse 0.13 fails as POV-Ray fails on a parse error.
+// Notes each gallery render (process id and the texture's diffuse line) in "runs"; "mode" may say "slow", or make
+// every gallery render fail as POV-Ray does when it is ended by a signal ("signalled") or its folder is gone
+// ("lost"). A texture with diffuse 0.13 fails as POV-Ray fails on a parse error in it.
 inline const char* const GalleryStandIn = R"SH(#!/bin/sh
 dir="$VELMORA_STANDIN_DIR"
 for a; do case "$a" in +WT*) ;; +I*) in="${a#+I}";; +O*) out="${a#+O}";; +W*) w="${a#+W}";; +H*) h="${a#+H}";; esac; done
@@ -26,6 +27,10 @@ tex="${in%.pov}.inc"
 diffuse=$(grep -o 'diffuse [0-9.]*' "$tex")
 case "$in" in g*) echo "$$ $diffuse" >> "$dir/runs";; esac
 case "$(cat "$dir/mode" 2>/dev/null)" in slow) case "$in" in g*) exec sleep 60;; esac;; esac
+case "$(cat "$dir/mode" 2>/dev/null)" in
+  signalled) case "$in" in g*) echo "Fatal error in renderer: Frontend halted render." >&2; kill -TERM $$;; esac;;
+  lost) case "$in" in g*) echo "Parse Error: Cannot open input file." >&2; exit 1;; esac;;
+esac
 if [ "$diffuse" = "diffuse 0.13" ]; then
   echo "File '$tex' line 3: Parse Error: Expected 'texture', undeclared identifier 'BAD' found instead" >&2; exit 1
 fi

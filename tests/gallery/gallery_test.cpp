@@ -320,6 +320,46 @@ TEST_F(GalleryTest, TexturesThatCannotBeRenderedShowAPlaceholderWithItsReason) {
     EXPECT_DOUBLE_EQ(TextureParams.Dent, 0.3);
 }
 
+// A render that failed for a reason of its own (ended by a signal, its folder gone) says nothing about the texture:
+// it shows "Error" on this visit and is rendered again on the next. A failure an earlier version kept for such a
+// render is dropped, and the texture rendered.
+TEST_F(GalleryTest, OnlyTheTexturesOwnErrorIsRemembered) {
+    MakeTextures(3);
+    std::vector<std::string> reasons;
+    auto visit = [&](const std::string& mode) {
+        SetMode(mode);
+        Script s;
+        OpenGallery(s.Enter().WaitForPreview()).Do(SettleGallery).Idle().Do([&] {
+            reasons.clear();
+            for (const GalleryCell& c : Gallery.Page.Cells)
+                reasons.push_back(c.State == CellState::Placeholder ? c.Reason
+                                  : c.State == CellState::Picture   ? ""
+                                                                    : "?");
+        });
+        s.Key(27).Idle();
+        RunVelmora(s);
+    };
+    visit("signalled");
+    EXPECT_EQ(reasons, (std::vector<std::string>{"Error", "Error", "Error"}));
+    visit("lost");
+    EXPECT_EQ(reasons, (std::vector<std::string>{"Error", "Error", "Error"}));
+    EXPECT_EQ(Runs().size(), 6u) << "a failure that was not the texture's was remembered";
+
+    TextureSnapshot third;
+    ASSERT_TRUE(ParseTextureFile(ReadFileBytes("T02.VTX"), third));
+    const std::string key = PictureKey(PreviewTextureText(third), RendererStamp());
+    std::string record = GalleryCacheFolder() + "/" + PictureFileName(key);
+    record.replace(record.size() - 4, 4, ".failed");
+    WriteText(record, "Velmora render failure\nError\n" + key);
+    visit("grey");
+    EXPECT_EQ(reasons, (std::vector<std::string>{"", "", ""}));
+    EXPECT_EQ(Runs().size(), 9u);
+    EXPECT_FALSE(std::filesystem::exists(record)) << "the wrong record stayed";
+    visit("signalled");
+    EXPECT_EQ(reasons, (std::vector<std::string>{"", "", ""})) << "the pictures are kept";
+    EXPECT_EQ(Runs().size(), 9u);
+}
+
 // Paging and leaving never wait for a render: those no longer needed are ended at once.
 TEST_F(GalleryTest, RendersOfAPageLeftBehindAreEnded) {
     MakeTextures(45);

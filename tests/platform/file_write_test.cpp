@@ -220,8 +220,9 @@ struct ShortLockWait {
 };
 }  // namespace
 
-// What a write locks: the folder of the name written, and a hard-linked file itself, whose other name may stand in
-// another folder. A writer that cannot get the lock gives up, says so, and changes nothing.
+// What a write locks: the folder of the name written, and the file itself, as other programs lock it and as a
+// hard-linked file's other name may stand in another folder. A writer that cannot get the lock gives up, says so,
+// and changes nothing.
 TEST_F(FileWriteTest, AWriterThatCannotGetTheLockGivesUpChangingNothing) {
     const ShortLockWait wait;
     fs::create_directory("shelf");
@@ -236,6 +237,7 @@ TEST_F(FileWriteTest, AWriterThatCannotGetTheLockGivesUpChangingNothing) {
         {".", "ONE.INC", true},              // the folder of a file replaced by rename
         {".", "LIB.INC", true},              // the folder of a hard-linked file
         {"LIB.INC", "shelf/SAME.INC", true},  // a hard-linked file through its name in another folder
+        {"ONE.INC", "ONE.INC", true},        // a file of one name that another program (flock(1), a script) locks
         {"shelf", "ONE.INC", false},         // another folder's lock holds nobody else up
     };
     for (const auto& c : cases) {
@@ -336,4 +338,96 @@ TEST_F(FileWriteTest, AnOutputThatIsADeviceOrAPipeIsWrittenDirectly) {
     EXPECT_EQ(read, "through the pipe");
     EXPECT_TRUE(fs::is_fifo("PIPE"));
     EXPECT_EQ(Names("."), (Names_t{"PIPE"}));
+}
+
+// A script that appends to a library while it holds flock on it (as flock(1) does) is waited for: its lines and
+// ours both end up in the file.
+TEST_F(FileWriteTest, AnotherProgramsLockIsWaitedFor) {
+    WriteText("LIB.INC", "lib\r\n");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t script = fork();
+    if (script == 0) {
+        const int fd = open("LIB.INC", O_WRONLY | O_APPEND);
+        if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+        if (write(ready[1], "x", 1) != 1) _exit(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const bool written = write(fd, "theirs\r\n", 8) == 8;
+        _exit(written ? 0 : 1);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the script holds its lock";
+    close(ready[0]);
+    EXPECT_EQ(AppendFileAtomic("LIB.INC", "ours\r\n"), FileResult::Ok);
+    int status = 0;
+    waitpid(script, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadFileBytes("LIB.INC"), "lib\r\ntheirs\r\nours\r\n");
+    EXPECT_EQ(Names("."), (Names_t{"LIB.INC"}));
+}
+
+// In a folder that others may write in but not read (a drop box, mode 733) they cannot lock the folder itself:
+// every writer locks a lock file in it instead, so appends of other users at once all arrive and nothing is left
+// behind. When not even that lock can be taken, the write fails and says why.
+TEST_F(FileWriteTest, WritersInAFolderTheyCannotReadStillTakeTurns) {
+    if (geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    ASSERT_EQ(chmod(folder_.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir("drop", 0733), 0);
+    ASSERT_EQ(chmod("drop", 0733), 0);
+    WriteText("drop/LIB.INC", "lib\r\n");
+    ASSERT_EQ(chmod("drop/LIB.INC", 0666), 0);
+    constexpr int Writers = 16, Each = 4;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> writers;
+    for (int w = 0; w < Writers; ++w) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(go[1]);
+            char byte;
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+            if (read(go[0], &byte, 1) != 0) _exit(101);  // all start when the pipe closes
+            int failed = 0;
+            for (int k = 0; k < Each; ++k) {
+                const std::string text = "W" + std::to_string(w) + "." + std::to_string(k) + "\r\n";
+                failed += AppendFileAtomic("drop/LIB.INC", text) != FileResult::Ok;
+            }
+            _exit(failed);
+        }
+        writers.push_back(pid);
+    }
+    close(go[0]);
+    close(go[1]);
+    int succeeded = 0;
+    for (pid_t pid : writers) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 100) << "the writer could not become another user";
+        succeeded += Each - WEXITSTATUS(status);
+    }
+    EXPECT_EQ(succeeded, Writers * Each);
+    const std::string library = ReadFileBytes("drop/LIB.INC");
+    int kept = 0;
+    size_t bytes = 5;
+    for (int w = 0; w < Writers; ++w)
+        for (int k = 0; k < Each; ++k) {
+            const std::string text = "W" + std::to_string(w) + "." + std::to_string(k) + "\r\n";
+            kept += library.find(text) != std::string::npos;
+            bytes += text.size();
+        }
+    EXPECT_EQ(kept, Writers * Each) << "texts were lost";
+    EXPECT_EQ(library.size(), bytes) << "every text once, nothing else";
+    EXPECT_EQ(Names("drop"), (Names_t{"LIB.INC"})) << "nothing left behind";
+
+    // The lock file of someone who let nobody else open it: no lock can be taken, so nothing is written.
+    WriteText("drop/.velmora.lock", "");
+    ASSERT_EQ(chmod("drop/.velmora.lock", 0600), 0);
+    const ChildOutcome refused = RunInChild([] {
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) return 10;
+        if (AppendFileAtomic("drop/LIB.INC", "lost?") != FileResult::Failed) return 1;
+        return FileFailureReason() == "no lock can be taken on its folder (permission denied)" ? 0 : 2;
+    });
+    EXPECT_EQ(refused.Code, 0) << refused.Describe();
+    EXPECT_EQ(ReadFileBytes("drop/LIB.INC"), library);
 }

@@ -113,14 +113,30 @@ TEST(Process, AChildRunsInItsFolderAndGroupAtALowerPriority) {
     EXPECT_EQ(LiveProcessCount(), 0);
 }
 
+// TMPDIR set to a folder for one test, and back afterwards.
+struct TemporaryHome {
+    std::string Previous;
+    bool Had = false;
+    explicit TemporaryHome(const std::string& folder) {
+        const char* saved = std::getenv("TMPDIR");
+        Had = saved != nullptr;
+        Previous = saved ? saved : "";
+        setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~TemporaryHome() {
+        if (Had)
+            setenv("TMPDIR", Previous.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+};
+
 // The temporary folders of programs that died (killed, so nothing of theirs cleaned up) go at the next start; a
 // running program's folder, a folder without our marker and another user's folder stay.
 TEST(Process, TheNextStartRemovesTheTemporaryFoldersOfProgramsThatDied) {
     namespace fs = std::filesystem;
     TempFolder folder;
-    const char* saved = std::getenv("TMPDIR");
-    const std::string previous = saved ? saved : "";
-    setenv("TMPDIR", folder.Path.c_str(), 1);
+    const TemporaryHome home(folder.Path);
     // A program that makes its temporary folder, says where, and then dies, waits to be ended, or gives the folder to
     // another user and ends without cleaning up.
     enum Then { Dies, Waits, GivesAway };
@@ -151,10 +167,80 @@ TEST(Process, TheNextStartRemovesTheTemporaryFoldersOfProgramsThatDied) {
     if (givenAway) EXPECT_TRUE(fs::exists(ReadFileBytes("foreign"))) << "another user's folder was removed";
     kill(running, SIGKILL);
     waitpid(running, nullptr, 0);
-    if (saved)
-        setenv("TMPDIR", previous.c_str(), 1);
-    else
-        unsetenv("TMPDIR");
+}
+
+// A renderer named by the user may be a script that runs POV-Ray as a child of its own (not exec), drops the
+// environment, changes folder or starts a session of its own. When the program is killed, the kernel ends only the
+// script; what it started is ended at the next start at the latest, and a process of the user that merely stands
+// in the dead program's folder is left alone.
+TEST(Process, WhatAWrapperStartedEndsAtTheNextStartAtTheLatest) {
+    TempFolder folder;
+    const TemporaryHome home(folder.Path);
+    const std::string said = folder.Path + "/said";
+    // Each wrapper notes in pid-<n> the process it started.
+    const std::vector<std::string> wrappers = {
+        "sleep 60 & echo $! > pid-0; wait",                 // a child of its own
+        "env -i /bin/sleep 60 & echo $! > pid-1; wait",     // without the environment
+        "cd / && sleep 60 & echo $! > pid-2; wait",         // in another folder
+        "setsid sleep 60 & echo $! > pid-3; wait",          // in a session and group of its own
+    };
+    auto noted = [](const std::string& folder, size_t n) {
+        return ReadFileBytes(folder + "/pid-" + std::to_string(n));
+    };
+    const ChildOutcome program = RunInChild([&] {
+        std::string error;
+        const std::string made = MakeTempFolder(error);
+        WriteText(said, made);
+        for (const std::string& script : wrappers) {
+            ProcessLaunch launch;
+            launch.Program = "/bin/sh";
+            launch.Args = {"-c", script};
+            launch.Folder = made;
+            if (!StartProcess(launch, error)) return 1;
+        }
+        for (size_t n = 0; n < wrappers.size(); ++n)
+            for (int i = 0; i < 5000 && noted(made, n).empty(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        raise(SIGKILL);
+        return 2;
+    });
+    ASSERT_EQ(program.Signal, SIGKILL) << program.Describe();
+    const std::string dead = ReadFileBytes(said);
+    std::vector<pid_t> started;
+    for (size_t n = 0; n < wrappers.size(); ++n) {
+        ASSERT_FALSE(noted(dead, n).empty()) << wrappers[n];
+        started.push_back(static_cast<pid_t>(std::stol(noted(dead, n))));
+    }
+    // The user looks into the dead program's folder from a shell of their own.
+    const pid_t bystander = fork();
+    if (bystander == 0) {
+        setpgid(0, 0);
+        if (chdir(dead.c_str()) != 0) _exit(1);
+        execl("/bin/sleep", "sleep", "60", nullptr);
+        _exit(1);
+    }
+    std::error_code unread;
+    while (std::filesystem::read_symlink("/proc/" + std::to_string(bystander) + "/cwd", unread) != dead)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    const ChildOutcome next = RunInChild([] {
+        std::string error;
+        return MakeTempFolder(error).empty() ? 1 : 0;
+    });
+    EXPECT_EQ(next.Code, 0) << next.Describe();
+    for (size_t i = 0; i < started.size(); ++i) {
+        bool ended = false;
+        for (int wait = 0; wait < 5000 && !ended; ++wait) {
+            ended = !StillRunning(started[i]);
+            if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(ended) << "what the wrapper \"" << wrappers[i] << "\" started outlived the next start";
+        if (!ended) kill(started[i], SIGKILL);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dead)) << "the dead program's folder survived";
+    EXPECT_TRUE(StillRunning(bystander)) << "a process that was not the program's was ended";
+    kill(bystander, SIGKILL);
+    waitpid(bystander, nullptr, 0);
 }
 
 char StateOf(pid_t pid) {
@@ -197,25 +283,29 @@ TEST(Process, AChildIsSeenWithItsOpenFileFromItsLatestMessagesAndPausedWithoutCP
 }
 
 // A renderer waiting in a folder has nothing left to do once the folder goes: removing it ends the children working
-// there, and only those.
+// there and what they started, even in a session of its own, and only those.
 TEST(Process, RemovingAFolderEndsTheChildrenWorkingInIt) {
     std::string error;
     const std::string inside = MakeTempFolder(error), outside = MakeTempFolder(error);
     ASSERT_FALSE(inside.empty() || outside.empty()) << error;
     std::filesystem::create_directory(inside + "/deeper");
-    auto start = [](const std::string& folder) {
+    auto start = [](const std::string& folder, const std::string& script = "exec sleep 60") {
         ProcessLaunch launch;
         launch.Program = "/bin/sh";
-        launch.Args = {"-c", "exec sleep 60"};
+        launch.Args = {"-c", script};
         launch.Folder = folder;
         std::string error;
         return StartProcess(launch, error);
     };
     const int a = start(inside), b = start(inside + "/deeper"), c = start(outside);
-    ASSERT_TRUE(a > 0 && b > 0 && c > 0);
+    const int d = start(inside, "setsid sleep 60 & echo $! > left; wait");
+    ASSERT_TRUE(a > 0 && b > 0 && c > 0 && d > 0);
+    ASSERT_TRUE(Eventually([&] { return !ReadFileBytes(inside + "/left").empty(); }));
+    const pid_t left = static_cast<pid_t>(std::stol(ReadFileBytes(inside + "/left")));
     RemoveTempFolder(inside);
     EXPECT_EQ(LiveProcessCount(), 1);
     EXPECT_EQ(PollProcess(c).Status, ProcessStatus::Running);
+    EXPECT_TRUE(Eventually([&] { return !StillRunning(left); })) << "what a child started in a session of its own";
     RemoveTempFolder(outside);
     EXPECT_EQ(LiveProcessCount(), 0);
     EXPECT_TRUE(LiveTempFolders().empty());

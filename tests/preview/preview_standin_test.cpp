@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <thread>
 #include <sstream>
@@ -27,6 +28,8 @@ case "$*" in
   *) echo $$ >> "$dir/pids"; finished="$dir/finished"; cp texture.inc "$dir/last.inc" ;;
 esac
 for a; do case "$a" in +WT*) ;; +O*) out="${a#+O}";; +W*) w="${a#+W}";; +H*) h="${a#+H}";; esac; done
+for a; do case "$a" in +I*) [ -e "${a#+I}" ] || { echo "Parse Error: Cannot open input file." >&2; exit 1; };;
+esac; done
 image() { printf 'P6\n%s %s\n255\n' "$w" "$h" > "$out.part"; head -c $(( $1 )) /dev/zero | tr '\0' "$2" >> "$out.part"
           echo "$out" >> "$finished"; mv "$out.part" "$out"; }
 case "$(cat "$dir/mode")" in
@@ -144,6 +147,38 @@ INSTANTIATE_TEST_SUITE_P(
                       Misbehaviour{"truncated", 5000, "Render failed: incomplete image"},
                       Misbehaviour{"nostart", 5000, "Render failed: Timed out waiting for worker thread startup"}),
     [](const auto& info) { return std::string(info.param.Mode ? info.param.Mode : "missing"); });
+
+// A temporary-file cleaner that removes the private folder, or the old files in it, while the editor runs does not
+// end the preview: the next change makes what is missing again and is rendered.
+TEST_F(PreviewStandInTest, ThePreviewSurvivesItsFolderBeingCleanedAway) {
+    for (bool wholeFolder : {true, false}) {
+        SCOPED_TRACE(wholeFolder ? "the folder removed" : "its old files removed");
+        std::string status;
+        uint32_t before = 0, shown = 0;
+        bool owned = false;
+        Script s;
+        s.Enter().WaitForPreview().Do([&] {
+            before = Preview.RendersShown;
+            if (wholeFolder) {
+                std::filesystem::remove_all(Preview.Folder);
+            } else {
+                for (const auto& entry : std::filesystem::directory_iterator(Preview.Folder))
+                    if (entry.path().filename() != "texture.inc") std::filesystem::remove(entry.path());
+            }
+            TextureParams.Diff = 0.9;
+        });
+        s.WaitForPreview().Idle().Do([&] {
+            status = Preview.DrawnStatus;
+            shown = Preview.RendersShown;
+            owned = std::filesystem::exists(Preview.Folder + "/.velmora-owner");
+        });
+        const HeadlessResult r = RunVelmora(s);
+        ASSERT_TRUE(r.Stopped) << r.StopReason;
+        EXPECT_EQ(status, "");
+        EXPECT_EQ(shown, before + 1);
+        EXPECT_TRUE(owned) << "a folder the next start could not tell from another program's";
+    }
+}
 
 // Like POV-Ray, the stand-in writes its image long before it exits: the picture is taken at once and the
 // process ended, well within the time limit.

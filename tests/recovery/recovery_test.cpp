@@ -20,9 +20,12 @@
 #include "editor/texture_params.h"
 #include "editor/undo_command.h"
 #include "output/texture_file.h"
+#include "preview/preview.h"
 #include "platform/background_write.h"
+#include "platform/process.h"
 #include "platform/system.h"
 #include "recovery/recovery_file.h"
+#include "render/renderer.h"
 #include "support/child_run.h"
 #include "support/harness.h"
 #include "toolkit/input.h"
@@ -250,6 +253,60 @@ TEST_F(RecoveryTest, TheNewestUnsavedIsOfferedAndTheRestSortedOut) {
     Run(next);
     EXPECT_DOUBLE_EQ(TextureParams.Diff, 0.41) << "this editor's own kept file is the newest now";
     close(running);
+}
+
+// Two editors that died within one second: the one whose file was written last is offered, whatever the names of
+// their folders.
+TEST_F(RecoveryTest, TheNewestIsOfferedFirstWithinTheSameSecond) {
+    fs::create_directories(home_);
+    const time_t second = std::time(nullptr) - 60;
+    const struct {
+        const char* Name;
+        double Diffuse;
+        long Nanoseconds;
+    } left[] = {{"editor-a", 0.41, 500000000}, {"editor-b", 0.42, 100000000}, {"editor-c", 0.43, 900000000}};
+    for (const auto& l : left) {
+        const std::string folder = LeaveBehind(home_, l.Name, FormatRecoveryFile(Unsaved(l.Diffuse)), 0);
+        const struct timespec when[2] = {{second, l.Nanoseconds}, {second, l.Nanoseconds}};
+        ASSERT_EQ(utimensat(AT_FDCWD, (folder + "/" + RecoveryFileName).c_str(), when, 0), 0);
+    }
+    Script s;
+    s.Enter().Type("y\r").Idle();
+    Run(s);
+    EXPECT_DOUBLE_EQ(TextureParams.Diff, 0.43) << "editor-c wrote last";
+}
+
+// A signal that ends the editor (a closed terminal, Ctrl+C, SIGTERM) is an ending like closing the window: the
+// renders' folders go, and the recovery file stays exactly when something is unsaved.
+TEST_F(RecoveryTest, AnEndSignalIsAnOrderlyEnding) {
+    const struct {
+        int Signal;
+        bool Unsaved;
+    } cases[] = {{SIGHUP, true}, {SIGHUP, false}, {SIGTERM, true}, {SIGINT, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Signal) + (c.Unsaved ? " unsaved" : " saved"));
+        TempFolder temporary;
+        const ChildOutcome ended = RunInChild([&] {
+            setenv("TMPDIR", temporary.Path.c_str(), 1);
+            PreviewEnabled = true;
+            RendererPath = "/no/such/povray";
+            CatchEndSignals();
+            Script s;
+            s.Enter();
+            if (c.Unsaved) s.ClickButton("Diffuse").Type("0.37\r");
+            s.Do([&] { raise(c.Signal); }).Idle().Idle();
+            const HeadlessResult r = RunVelmora(s);
+            return r.Exited ? r.ExitCode : 100;
+        });
+        EXPECT_TRUE(ended.Exited && ended.Code == 0) << ended.Describe();
+        EXPECT_TRUE(fs::is_empty(temporary.Path)) << "the preview's folder is left behind";
+        ASSERT_EQ(Folders().size(), c.Unsaved ? 1u : 0u);
+        if (!c.Unsaved) continue;
+        RecoveryRecord record;
+        ASSERT_TRUE(ParseRecoveryFile(ReadFileBytes(home_ + "/" + Folders()[0] + "/" + RecoveryFileName), record));
+        EXPECT_DOUBLE_EQ(record.Current.Texture.Params.Diff, 0.37);
+        fs::remove_all(home_ + "/" + Folders()[0]);
+    }
 }
 
 // Without a recovery folder the editor works as before and says so once.

@@ -1,8 +1,10 @@
 // soak_kills.cpp — editors killed with SIGKILL at random moments. Each runs the random user's session in a process
 // of its own and logs every state it rests in (with the time), what it hands to its recovery writer, the scratch
-// folder after every judged command and the file a command is about to write. Once it is killed, the log says what
-// the next editor, started on the same files, must offer and show; that editor checks it at its first wait, and the
-// files, processes and folders the dead one left are checked from outside.
+// folder after every judged command and the file a command is about to write. While it runs, its renderers (the
+// preview's and the gallery's POV-Ray) are killed, stopped or terminated at random. Once it is killed, the log says
+// what the next editor, started on the same files, must offer and show; that editor checks it at its first wait, and
+// the files, processes and folders the dead one left are checked from outside, as is the gallery's cache at the end:
+// no render that was killed, stopped or terminated may be remembered as the texture's failure.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -41,6 +43,8 @@ constexpr int MinKillDelayMs = 300, MaxKillDelayMs = 3000;
 constexpr auto ReadyLimit = std::chrono::seconds(120);
 // Longer than any process killed with its editor takes to go, on a machine however busy.
 constexpr auto SurvivorLimit = std::chrono::seconds(10);
+// On average one renderer of the running editor is killed, stopped or terminated this often.
+constexpr int RendererDisturbanceMs = 400;
 
 uint64_t Hash(const std::string& text) {
     uint64_t hash = 14695981039346656037ull;
@@ -186,13 +190,15 @@ RecoveryExpectation CheckRecoveryFile(const KillLog& log, int64_t killedAt) {
     return e;
 }
 
+// A temporary file of the dead editor (the rename of a write, or a journal not yet complete); a journal it left
+// (".bak") must have been rolled back and removed by then.
 bool IsLeftoverOf(const std::string& relative, pid_t pid) {
     const std::string name = fs::path(relative).filename(), mark = std::string(".") + std::to_string(pid) + '.';
     const size_t at = name.rfind(mark);
     if (name.empty() || name[0] != '.' || at == std::string::npos || at == 0) return false;
     const std::string rest = name.substr(at + mark.size());
     const size_t dot = rest.find('.');
-    return dot != std::string::npos && dot > 0 && (rest.substr(dot) == ".tmp" || rest.substr(dot) == ".bak");
+    return dot != std::string::npos && dot > 0 && rest.substr(dot) == ".tmp";
 }
 
 // A file the dead editor was writing holds its old bytes or the whole new ones.
@@ -207,9 +213,12 @@ bool WholeWrite(const std::string& caption, const std::string& oldLine, const Wo
            now.Bytes.find("#declare ") != std::string::npos;
 }
 
-// Nothing changed in the scratch folder but the file a command was writing (and its other names), and the
-// temporary files of the dead editor.
+// Nothing changed in the scratch folder but the file a command was writing (and its other names), which holds its
+// old bytes or the whole new ones once whoever looks next rolled a write in place back, and the temporary files of
+// the dead editor.
 void CheckWorldAfterKill(const std::string& root, const KillLog& log, pid_t dead) {
+    // As the next start does for its folder, and a reader or writer for the file.
+    if (!log.WriteTarget.empty()) RollBackInterruptedWrites(fs::path(log.WriteTarget).parent_path());
     std::map<std::string, std::string> before;
     for (const std::string& line : log.World) before[line.substr(0, line.find('\t'))] = line;
     std::set<std::string> writing;
@@ -233,8 +242,10 @@ void CheckWorldAfterKill(const std::string& root, const KillLog& log, pid_t dead
             SoakFail("after the kill " + path + " is gone, though nothing was removing it");
         }
         if (writing.count(path)) {
-            if (writing.size() == 1 && !WholeWrite(log.WriteCaption, line, it->second))
-                SoakFail("the kill left " + path + " half written");
+            if (!WholeWrite(log.WriteCaption, line, it->second)) SoakFail("the kill left " + path + " half written");
+            for (const std::string& other : writing)
+                if (after.count(other) && after.at(other).Bytes != it->second.Bytes)
+                    SoakFail("after the kill " + path + " and its other name " + other + " differ");
             continue;
         }
         if (EntryLine(path, it->second) != line)
@@ -248,6 +259,35 @@ void CheckWorldAfterKill(const std::string& root, const KillLog& log, pid_t dead
     }
 }
 
+struct ChildProcess {
+    pid_t Pid = 0;
+    char State = '?';
+    std::string Named;  // "pid (name)", as /proc shows it
+};
+
+// The processes whose parent is parent, as /proc shows them now.
+std::vector<ChildProcess> ChildrenOf(pid_t parent) {
+    std::vector<ChildProcess> children;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 2));
+        ChildProcess child;
+        pid_t parentOf = 0;
+        rest >> child.State >> parentOf;
+        if (parentOf != parent) continue;
+        child.Pid = std::stoi(name);
+        child.Named = line.substr(0, close + 1);
+        children.push_back(child);
+    }
+    return children;
+}
+
 // Processes left without their parent come to this one (a subreaper). Once an editor is killed, every process it
 // started must end with it: killed with it, or (forked but not yet running its program) ending by itself at once.
 // One still there after a generous while outlived its editor.
@@ -255,24 +295,12 @@ void AwaitNoSurvivors(pid_t next) {
     const auto start = Clock::now();
     for (;;) {
         std::string left;
-        for (const auto& entry : fs::directory_iterator("/proc")) {
-            const std::string name = entry.path().filename();
-            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-            std::ifstream stat(entry.path() / "stat");
-            std::string line;
-            std::getline(stat, line);
-            const size_t close = line.rfind(')');
-            if (close == std::string::npos) continue;
-            std::istringstream rest(line.substr(close + 2));
-            char state = '?';
-            pid_t parent = 0;
-            rest >> state >> parent;
-            const pid_t pid = std::stoi(name);
-            if (parent != getpid() || pid == next) continue;
-            if (state == 'Z')
-                waitpid(pid, nullptr, 0);
+        for (const ChildProcess& child : ChildrenOf(getpid())) {
+            if (child.Pid == next) continue;
+            if (child.State == 'Z')
+                waitpid(child.Pid, nullptr, 0);
             else
-                left = line.substr(0, close + 1);
+                left = child.Named;
         }
         if (left.empty()) return;
         if (Clock::now() - start > SurvivorLimit) {
@@ -282,6 +310,36 @@ void AwaitNoSurvivors(pid_t next) {
             SoakFail("process " + left + " outlived the editor that was killed");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// The running editor's renderers (its children: the preview's and the gallery's POV-Ray), now and then one of them
+// killed, stopped or terminated, as a crash or someone's kill would. The editor must go on, and end them all with it.
+void DisturbRenderers(SoakUser& user, pid_t editor) {
+    if (std::uniform_int_distribution<int>(1, RendererDisturbanceMs)(user.Random) != 1) return;
+    std::vector<pid_t> renderers;
+    for (const ChildProcess& child : ChildrenOf(editor))
+        if (child.State != 'Z') renderers.push_back(child.Pid);
+    if (renderers.empty()) return;
+    const pid_t chosen = renderers[std::uniform_int_distribution<size_t>(0, renderers.size() - 1)(user.Random)];
+    // SIGTERM as well: POV-Ray then says "Fatal error in renderer", which is no error of the texture's.
+    const std::pair<int, const char*> ways[] = {
+        {SIGKILL, "renderer killed"}, {SIGSTOP, "renderer stopped"}, {SIGTERM, "renderer terminated"}};
+    const auto& [signal, counted] = ways[std::uniform_int_distribution<int>(0, 2)(user.Random)];
+    if (kill(chosen, signal) == 0) ++user.Judged[counted];
+}
+
+// No render the editors ran left a failure in the gallery's cache: every texture the soak's folders and the
+// collection hold renders, so any kept failure was a render cut short and taken for the texture's.
+void CheckCacheAfterKills(const std::string& cache) {
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(cache, error); it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        if (it->path().extension() != ".failed") continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        const std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        SoakFail("the gallery's cache remembers a failure that was not the texture's: " + it->path().string() + "\n" +
+                 record);
     }
 }
 
@@ -434,7 +492,9 @@ void RunKills(SoakUser& user, const std::string& base) {
             const auto until = Clock::now() + std::chrono::milliseconds(delay(user.Random));
             while (!ended && Clock::now() < until) {
                 ended = waitpid(pid, &status, WNOHANG) == pid;
-                if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (ended) break;
+                DisturbRenderers(user, pid);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             if (!ended) {
                 killedAt = Now();
@@ -463,6 +523,7 @@ void RunKills(SoakUser& user, const std::string& base) {
         expect = CheckRecoveryFile(log, killedAt);
     }
     prctl(PR_SET_CHILD_SUBREAPER, 0);
+    CheckCacheAfterKills(cache);
     for (const auto& [name, value] : before)
         if (value)
             setenv(name, value->c_str(), 1);
