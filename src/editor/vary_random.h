@@ -25,3 +25,8 @@ double RandomNormal(VaryRandom& r);
 int RandomSign(VaryRandom& r);
 // The seed that follows seed in a session: each new page of the gallery takes the next.
 uint32_t FollowingSeed(uint32_t seed);
+// Reads a seed as --seed and VELMORA_SEED write it: plain digits, 0 to 4294967295; false for anything else.
+bool ReadVarySeed(const char* text, uint32_t& seed);
+// Called when a session of breeding starts (a visit of the variations, a --vary run without --seed): the
+// seed VELMORA_SEED names (for tests and bug reports), else one drawn from the system.
+uint32_t StartingVarySeed();

@@ -156,3 +156,9 @@ void WriteTextureDeclaration(std::string& out, const std::string& name, const Te
 void WriteTextureDeclaration(std::string& out, const std::string& name) {
     WriteTextureDeclaration(out, name, CaptureTexture());
 }
+
+std::string WrittenTexture(const TextureSnapshot& texture) {
+    std::string text;
+    WriteTextureDeclaration(text, "", texture);
+    return text;
+}
