@@ -27,7 +27,7 @@ int CompareNoCase(const std::string& a, const std::string& b) {
 // Why a file could not be read at all, in a few words.
 std::string ReadFailure(FileResult result) {
     switch (result) {
-        case FileResult::NotFound: return "gone while the folder was read";
+        case FileResult::NotFound: return "no such file";
         case FileResult::NotAFile: return "not a regular file";
         case FileResult::TooLarge: return "too large";
         default: return FileFailureReason();
