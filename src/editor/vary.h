@@ -7,35 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/texture_snapshot.h"
-
-enum class VaryStrength { Slight, Medium, Strong };
-
-// The four parts of a texture that breeding changes, and that a lock keeps exactly as the parent writes them.
-enum VaryPart { PatternPart, ColourPart, NormalPart, FinishPart, VaryPartCount };
-constexpr unsigned PartLock(VaryPart part) { return 1u << part; }
-constexpr unsigned AllPartsLocked = (1u << VaryPartCount) - 1;
-
-struct VarySettings {
-    VaryStrength Strength = VaryStrength::Medium;
-    unsigned Locks = 0;   // PartLock bits
-    bool Borrow = false;  // some variations take a whole part from a donor instead
-};
-
-// A texture of the shipped collection that may lend a part (colours, normal or finish).
-struct VaryDonor {
-    std::string Name;
-    TextureSnapshot Texture;
-};
-
-struct Variation {
-    TextureSnapshot Texture;
-    std::string Change;   // what it changed, for the line under the pictures: "P_Turb Omega 0.50->0.62, colours 3, 7"
-    std::string Summary;  // the parts it changed, short enough for the name under its picture: "pattern, colours"
-};
-
-// The declaration writer's text of a texture: breeding compares what is written, not the values behind it.
-using WrittenTextOf = std::string (*)(const TextureSnapshot& texture);
+#include "editor/vary_settings.h"
 
 // Why nothing can be bred from parent with these settings ("" when something can): every part locked, or two
 // normals that a locked normal would keep.

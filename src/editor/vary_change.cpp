@@ -31,7 +31,10 @@ std::string ColourChange(const TextureSnapshot& parent, const TextureSnapshot& c
     if (changed.empty()) return "";
     if (static_cast<int>(changed.size()) == shown && shown > 2) return "all colours";
     std::string text = changed.size() == 1 ? "colour " : "colours ";
-    for (size_t i = 0; i < changed.size(); ++i) text += (i ? ", " : "") + std::to_string(changed[i]);
+    for (size_t i = 0; i < changed.size(); ++i) {
+        if (i > 0) text += ", ";
+        text += std::to_string(changed[i]);
+    }
     return text;
 }
 

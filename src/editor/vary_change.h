@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "editor/vary.h"
+#include "editor/vary_settings.h"
 
 struct ChangeWords {
     // The pattern, each value whose line is written with its old and new text ("P_Turb Omega 0.50->0.62"), the

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "editor/vary.h"
+#include "editor/vary_settings.h"
 #include "editor/vary_random.h"
 
 // One colour move of that strength; false when it changed no entry the pattern shows.

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "editor/texture_params.h"
-#include "editor/vary.h"
+#include "editor/vary_settings.h"
 
 enum class GeneShape {
     Amount,  // 0..1 and alike, moved linearly

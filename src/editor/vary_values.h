@@ -1,7 +1,7 @@
 // vary_values.h — the moves breeding makes on the values of a texture: one value of an unlocked part at a time,
 // a new pattern, another kind of normal. Every value stays within its field's limit and is stored as if typed.
 #pragma once
-#include "editor/vary.h"
+#include "editor/vary_settings.h"
 #include "editor/vary_random.h"
 
 // How far a value moves, as a share of its usual range.

@@ -2,6 +2,7 @@
 // pictures together again and redraws them all with their palette, a move of the selection redraws two cells.
 #include "gallery/gallery_view.h"
 
+#include <chrono>
 #include <string>
 
 #include "gallery/gallery_cache.h"
@@ -213,8 +214,19 @@ void DrawLeftOut() {
     OutTextXY(x, GridY2 - 10 - step, "L, Escape or a click: back to the pictures");
 }
 
+// Pictures that arrive one by one are quantized together again at most this often (the first and the last at
+// once): quantizing a page costs tens of milliseconds, which the renders need more on a machine of few processors.
+constexpr auto RequantizeEvery = std::chrono::milliseconds(250);
+std::chrono::steady_clock::time_point LastQuantized;
+
+bool QuantizeDue() {
+    return Gallery.Pictures.Indices.size() < 2 || !PicturesPending(Gallery.Page) ||
+           std::chrono::steady_clock::now() - LastQuantized >= RequantizeEvery;
+}
+
 // The page's pictures quantized together into every palette entry but the standard sixteen.
 void QuantizePictures() {
+    LastQuantized = std::chrono::steady_clock::now();
     std::vector<const RgbImage*> images;
     Gallery.PictureOf.assign(Gallery.Page.Cells.size(), -1);
     for (size_t i = 0; i < Gallery.Page.Cells.size(); ++i) {
@@ -288,7 +300,7 @@ void DrawGalleryChanges() {
         if (Gallery.Progress != Gallery.DrawnProgress) DrawProgressLine();
         return;
     }
-    const bool pictures = Gallery.Page.PicturesChanged;
+    const bool pictures = Gallery.Page.PicturesChanged && QuantizeDue();
     if (pictures) QuantizePictures();
     const int selected = Gallery.Sources[Gallery.Source].Selected - Gallery.Page.First;
     bool cells = pictures || selected != Gallery.DrawnSelected;
