@@ -166,13 +166,7 @@ TextureSnapshot Parent() {
 }
 
 void BM_CtrlRAndAPick(benchmark::State& state) {
-    StartPlatform();
-    PreviewEnabled = true;
-    FindRenderer();
-    if (RendererPath.empty()) {
-        state.SkipWithError("povray is not installed");
-        return;
-    }
+    if (!StartWithPovray(state)) return;
     setenv("VELMORA_SEED", Seed, 1);
     ApplyTexture(Parent());
     WarmTheProgram();

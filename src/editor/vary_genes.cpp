@@ -53,6 +53,7 @@ constexpr GeneRow Rows[] = {
 constexpr int RowCount = static_cast<int>(sizeof Rows / sizeof Rows[0]);
 
 Gene Genes[RowCount];
+const ValueInfo* Owners[ValueCount];  // by the value's place in the table
 bool GenesBuilt = false;
 
 void BuildGenes() {
@@ -60,6 +61,7 @@ void BuildGenes() {
         const GeneRow& row = Rows[i];
         Genes[i] = {FindValue(row.Field), row.Part, row.Shape, row.Low, row.High, row.Weight,
                     row.Owner ? FindValue(row.Owner) : nullptr};
+        Owners[Genes[i].Info - ValueTable] = Genes[i].Owner;
     }
     GenesBuilt = true;
 }
@@ -73,19 +75,9 @@ double Get(const ValueInfo& info, const T& t) {
 // The owner of a value that only its owner's line carries; the amounts own their kind's scale, frequency and phase.
 const ValueInfo* OwnerOf(const ValueInfo& info) {
     if (!GenesBuilt) BuildGenes();
-    for (const Gene& g : Genes)
-        if (g.Info == &info) return g.Owner;
-    return nullptr;
+    return Owners[&info - ValueTable];
 }
 }  // namespace
-
-const NormalKind NormalKinds[NormalKindCount] = {
-    {"bumps", &T::Bump, &T::BSca, nullptr, nullptr},
-    {"dents", &T::Dent, &T::DSca, nullptr, nullptr},
-    {"wrinkles", &T::Wrin, &T::WSca, nullptr, nullptr},
-    {"ripples", &T::Ripp, &T::RSca, &T::RFre, &T::RPha},
-    {"waves", &T::Wave, &T::WvSc, &T::WFre, &T::WPha},
-};
 
 const Gene* ValueGenes(int& count) {
     if (!GenesBuilt) BuildGenes();
@@ -110,12 +102,6 @@ bool ValueWritten(const ValueInfo& info, const T& t) {
     if (PartOfValue(info) == NormalPart && !AnyNormal(t)) return false;
     const ValueInfo* owner = OwnerOf(info);
     return !owner || Get(*owner, t) > 0;
-}
-
-int NormalsInUse(const T& t) {
-    int n = 0;
-    for (const NormalKind& k : NormalKinds) n += t.*k.Amount > 0;
-    return n;
 }
 
 int NormalKindInUse(const T& t) {

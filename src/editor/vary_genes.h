@@ -34,17 +34,6 @@ VaryPart PartOfValue(const ValueInfo& info);
 // a normal at all); a value that is not written may differ without anything showing.
 bool ValueWritten(const ValueInfo& info, const TextureParams_t& t);
 
-struct NormalKind {
-    const char* Keyword;
-    double TextureParams_t::*Amount;
-    double TextureParams_t::*Scale;
-    int16_t TextureParams_t::*Frequency;  // ripples and waves only
-    double TextureParams_t::*Phase;
-};
-constexpr int NormalKindCount = 5;
-extern const NormalKind NormalKinds[NormalKindCount];
-// How many normal kinds have an amount above 0.
-int NormalsInUse(const TextureParams_t& t);
 // The first kind with an amount above 0; -1 for none.
 int NormalKindInUse(const TextureParams_t& t);
 

@@ -123,11 +123,12 @@ bool MoveOneValue(TextureSnapshot& texture, unsigned locks, double size, bool ma
     T& t = texture.Params;
     int count = 0;
     const Gene* genes = ValueGenes(count);
-    std::vector<const Gene*> pool;
+    const Gene* pool[64];
+    int pooled = 0;
     double total = 0;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count && pooled < 64; ++i)
         if (!(locks & PartLock(genes[i].Part)) && ValueWritten(*genes[i].Info, t)) {
-            pool.push_back(&genes[i]);
+            pool[pooled++] = &genes[i];
             total += genes[i].Weight;
         }
     const bool amount = !(locks & PartLock(NormalPart)) && NormalKindInUse(t) >= 0;
@@ -138,12 +139,12 @@ bool MoveOneValue(TextureSnapshot& texture, unsigned locks, double size, bool ma
     for (int attempt = 0; attempt < 4; ++attempt) {
         double pick = RandomUnit(r) * total;
         const Gene* chosen = nullptr;
-        for (const Gene* g : pool) {
-            if (pick < g->Weight) {
-                chosen = g;
+        for (int i = 0; i < pooled; ++i) {
+            if (pick < pool[i]->Weight) {
+                chosen = pool[i];
                 break;
             }
-            pick -= g->Weight;
+            pick -= pool[i]->Weight;
         }
         if (chosen ? MoveGene(*chosen, t, size, mayTurnOff, r) : MoveNormalAmount(t, size, r)) return true;
     }

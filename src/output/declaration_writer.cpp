@@ -143,6 +143,8 @@ void WriteFinish(std::string& out, const TextureParams_t& t) {
 }  // namespace
 
 void WriteTextureDeclaration(std::string& out, const std::string& name, const TextureSnapshot& texture) {
+    // The longest declaration is about 1300 characters: one allocation instead of a growing string's many.
+    out.reserve(out.size() + name.size() + 1400);
     Line(out, "");
     Line(out, "");
     Line(out, "#declare ", name + " =");

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
-#include <string_view>
 
 #include "editor/oklab.h"
 #include "editor/patterns.h"
@@ -27,6 +27,7 @@ namespace {
 
 std::string Written(const TextureSnapshot& t) {
     std::string text;
+    text.reserve(1500);
     WriteTextureDeclaration(text, "V", t);
     return text;
 }
@@ -48,21 +49,44 @@ const std::vector<VaryDonor>& Collection() {
 
 const char* const StrengthNames[] = {"slight", "medium", "strong"};
 
-// The declaration's lines sorted into the four parts a lock keeps: the pattern line with its mandel count and the
-// pigment's modifiers, the colours, the normal block, the finish block.
+// Calls each(line start, line length, part) for the declaration's lines, each in the part a lock keeps: the
+// pattern line with its mandel count and the pigment's modifiers, the colours, the normal block, the finish block.
+template <typename Each>
+void ForEachLine(const std::string& text, Each each) {
+    int block = PatternPart;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    auto starts = [&](const char* prefix, size_t n) { return size_t(end - at) >= n && std::memcmp(at, prefix, n) == 0; };
+    while (at < end) {
+        const char* next = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+        next = next ? next + 1 : end;
+        if (starts(" normal {", 9)) block = NormalPart;
+        if (starts(" finish {", 9)) block = FinishPart;
+        const bool colour = starts("     color", 10) || starts("  color_map", 11) || starts("    [", 5) ||
+                            (next - at == 15 && starts("            }\r\n", 15));
+        each(at, size_t(next - at), colour ? ColourPart : block);
+        at = next;
+    }
+}
+
 std::array<std::string, VaryPartCount> Parts(const std::string& text) {
     std::array<std::string, VaryPartCount> parts;
-    int block = PatternPart;
-    for (size_t start = 0, end; start < text.size(); start = end + 1) {
-        end = text.find('\n', start);
-        const std::string_view line = std::string_view(text).substr(start, end - start + 1);
-        if (line.starts_with(" normal {")) block = NormalPart;
-        if (line.starts_with(" finish {")) block = FinishPart;
-        const bool colour = line.starts_with("     color") || line.starts_with("  color_map") ||
-                            line.starts_with("    [") || line == "            }\r\n";
-        parts[static_cast<size_t>(colour ? ColourPart : block)] += line;
-    }
+    ForEachLine(text, [&](const char* line, size_t n, int part) { parts[static_cast<size_t>(part)].append(line, n); });
     return parts;
+}
+
+// The parts text writes differently from the parent's parts, as PartLock bits; nothing is copied.
+unsigned PartsChanged(const std::array<std::string, VaryPartCount>& parent, const std::string& text) {
+    size_t at[VaryPartCount] = {};
+    unsigned changed = 0;
+    ForEachLine(text, [&](const char* line, size_t n, int part) {
+        const std::string& p = parent[static_cast<size_t>(part)];
+        if (at[part] + n > p.size() || std::memcmp(p.data() + at[part], line, n) != 0) changed |= 1u << part;
+        at[part] += n;
+    });
+    for (int p = 0; p < VaryPartCount; ++p)
+        if (at[p] != parent[static_cast<size_t>(p)].size()) changed |= 1u << p;
+    return changed;
 }
 
 // Every rule one bred texture keeps; the first one broken, or "".
@@ -116,18 +140,18 @@ TEST(Vary, EveryBredTextureIsOneTheEditorCouldHaveMade) {
                     const std::string where = parent.Name + " " + StrengthNames[strength] + " locks " +
                                               std::to_string(locks) + " seed " + std::to_string(seed);
                     if (page.size() != 19u && failures++ < 5) ADD_FAILURE() << where << ": " << page.size() << " bred";
-                    std::set<std::string> texts = {parentText};
+                    std::vector<std::string> texts = {parentText};
                     for (const Variation& v : page) {
                         ++bred;
-                        const std::string text = Written(v.Texture);
+                        std::string text = Written(v.Texture);
                         std::string broken = BrokenRule(parent.Texture, v.Texture, s);
-                        if (!texts.insert(text).second) broken = "written like the parent or another variation";
-                        const auto parts = Parts(text);
-                        for (int p = 0; p < VaryPartCount && broken.empty(); ++p)
-                            if ((locks & PartLock(static_cast<VaryPart>(p))) && parts[p] != parentParts[p])
-                                broken = "locked part " + std::to_string(p) + " written differently";
+                        if (std::find(texts.begin(), texts.end(), text) != texts.end())
+                            broken = "written like the parent or another variation";
+                        if (const unsigned locked = PartsChanged(parentParts, text) & locks)
+                            broken = "a locked part written differently (" + std::to_string(locked) + ")";
                         if (!broken.empty() && failures++ < 5) ADD_FAILURE() << where << ": " << broken << "\n" << text;
                         if (bred % 500 == 0) sample.push_back(v.Texture);
+                        texts.push_back(std::move(text));
                     }
                 }
     }

@@ -32,17 +32,7 @@ int SelectedEntry() { return Gallery.Sources[Gallery.Source].Selected; }
 
 HeadlessPoint CellCentre(int cell) { return {CellX(cell) + CellWidth / 2, CellY(cell) + CellHeight / 2}; }
 
-// A press on the gallery's button of that caption, found when the step is taken (the screen is built on opening).
-Script& ClickGallery(Script& s, const std::string& caption) {
-    s.Idle().Steps.back().Where = [caption]() -> HeadlessPoint {
-        if (const Screen* screen = FindScreen(GalleryScreen))
-            for (const Button& b : screen->Buttons)
-                if (b.Caption == caption) return {(b.X1 + b.X2) / 2, (b.Y1 + b.Y2) / 2};
-        ADD_FAILURE() << "no gallery button " << caption;
-        return {0, 0};
-    };
-    return s;
-}
+Script& ClickGallery(Script& s, const std::string& caption) { return ClickCaption(s, GalleryScreen, caption); }
 
 // The mean shown colour of a cell's picture.
 int PictureGrey(int cell) {
@@ -328,7 +318,7 @@ TEST_F(GalleryTest, RendersOfAPageLeftBehindAreEnded) {
     bool firstPageEnded = false;
     int running = -1, afterLeaving = -1;
     Script s;
-    OpenGallery(s.Enter().WaitForPreview()).Do(FinishListing).Idle().Do([&] { running = LiveProcessCount(); });
+    OpenGallery(s.Enter().WaitForPreview()).Do(FinishListing).Idle().Do([&] { running = RenderProcesses(); });
     s.Do([&] {
         // The renders have started once their process ids are noted.
         for (int i = 0; i < 500 && static_cast<int>(Runs().size()) < ProcessorCount(); ++i) usleep(10000);

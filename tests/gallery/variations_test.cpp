@@ -33,17 +33,7 @@ protected:
 
 const GallerySourceState& Shown() { return Gallery.Sources[VariationsSource]; }
 
-// A press on the variations' button of that caption, found when the step is taken.
-Script& ClickVariations(Script& s, const std::string& caption) {
-    s.Idle().Steps.back().Where = [caption]() -> HeadlessPoint {
-        if (const Screen* screen = FindScreen(VariationsScreen))
-            for (const Button& b : screen->Buttons)
-                if (b.Caption == caption) return {(b.X1 + b.X2) / 2, (b.Y1 + b.Y2) / 2};
-        ADD_FAILURE() << "no variations button " << caption;
-        return {0, 0};
-    };
-    return s;
-}
+Script& ClickVariations(Script& s, const std::string& caption) { return ClickCaption(s, VariationsScreen, caption); }
 
 HeadlessPoint CellCentre(int cell) { return {CellX(cell) + CellWidth / 2, CellY(cell) + CellHeight / 2}; }
 
