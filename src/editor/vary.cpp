@@ -125,9 +125,9 @@ std::vector<Variation> BreedVariations(const TextureSnapshot& parent, const Vary
             child.MandelValue = parent.MandelValue;
             std::string text = written(child);
             if (std::find(seen.begin(), seen.end(), text) != seen.end()) continue;
-            seen.push_back(std::move(text));
+            seen.push_back(text);
             ChangeWords words = DescribeChange(parent, child, borrowed, donor);
-            page.push_back({child, std::move(words.Change), std::move(words.Summary)});
+            page.push_back({child, std::move(words.Change), std::move(words.Summary), std::move(text)});
             found = true;
         }
         if (!found) break;

@@ -29,6 +29,7 @@ struct Variation {
     TextureSnapshot Texture;
     std::string Change;   // what it changed, for the line under the pictures: "P_Turb Omega 0.50->0.62, colours 3, 7"
     std::string Summary;  // the parts it changed, short enough for the name under its picture: "pattern, colours"
+    std::string Written;  // its declaration as breeding compared it (the text WrittenTextOf gave)
 };
 
 // The declaration writer's text of a texture: breeding compares what is written, not the values behind it.

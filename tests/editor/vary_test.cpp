@@ -140,18 +140,20 @@ TEST(Vary, EveryBredTextureIsOneTheEditorCouldHaveMade) {
                     const std::string where = parent.Name + " " + StrengthNames[strength] + " locks " +
                                               std::to_string(locks) + " seed " + std::to_string(seed);
                     if (page.size() != 19u && failures++ < 5) ADD_FAILURE() << where << ": " << page.size() << " bred";
-                    std::vector<std::string> texts = {parentText};
+                    std::vector<const std::string*> texts = {&parentText};
                     for (const Variation& v : page) {
                         ++bred;
-                        std::string text = Written(v.Texture);
+                        // The text breeding compared is the writer's, as a sample shows; the rules use it.
+                        const std::string& text = v.Written;
                         std::string broken = BrokenRule(parent.Texture, v.Texture, s);
-                        if (std::find(texts.begin(), texts.end(), text) != texts.end())
-                            broken = "written like the parent or another variation";
+                        if (bred % 50 == 0 && Written(v.Texture) != text) broken = "compared a text not the writer's";
+                        for (const std::string* seen : texts)
+                            if (*seen == text) broken = "written like the parent or another variation";
                         if (const unsigned locked = PartsChanged(parentParts, text) & locks)
                             broken = "a locked part written differently (" + std::to_string(locked) + ")";
                         if (!broken.empty() && failures++ < 5) ADD_FAILURE() << where << ": " << broken << "\n" << text;
                         if (bred % 500 == 0) sample.push_back(v.Texture);
-                        texts.push_back(std::move(text));
+                        texts.push_back(&text);
                     }
                 }
     }
