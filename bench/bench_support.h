@@ -2,6 +2,8 @@
 // platform started as the editor starts it (without a window), one render watched the preview's way, and the
 // pointer loop's pass rate in real time.
 #pragma once
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -14,6 +16,7 @@
 #include "platform/headless/headless.h"
 #include "platform/process.h"
 #include "platform/text.h"
+#include "preview/preview.h"
 #include "render/render_job.h"
 #include "shell/startup.h"
 #include "toolkit/mouse.h"
@@ -37,6 +40,16 @@ inline void StartPlatform() {
     LoadFonts();
     TextureParams = TextureParams_t{};
     NewTexture();
+}
+
+// The platform started, the preview's rendering on and POV-Ray found; false (the benchmark skipped) without it.
+inline bool StartWithPovray(benchmark::State& state) {
+    StartPlatform();
+    PreviewEnabled = true;
+    FindRenderer();
+    if (!RendererPath.empty()) return true;
+    state.SkipWithError("povray is not installed");
+    return false;
 }
 
 // Runs one render with these settings, polling every millisecond as the pointer loop does; answers its seconds

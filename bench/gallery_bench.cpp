@@ -141,13 +141,7 @@ double OneRenderSeconds(const TextureSnapshot& texture) {
 }
 
 void BM_ColdFirstPageOfSixty(benchmark::State& state) {
-    StartPlatform();
-    PreviewEnabled = true;
-    FindRenderer();
-    if (RendererPath.empty()) {
-        state.SkipWithError("povray is not installed");
-        return;
-    }
+    if (!StartWithPovray(state)) return;
     const std::vector<TextureSnapshot> textures = Textures(60);
     std::vector<double> cold, single;
     for (auto _ : state) {

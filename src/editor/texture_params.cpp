@@ -59,6 +59,18 @@ const ValueInfo ValueTable[ValueCount] = {
     Real("Roug", "Roughness", 0.05, 1, 4, &T::Roug),
 };
 
+const NormalKind NormalKinds[NormalKindCount] = {
+    {"bumps", &T::Bump, &T::BSca, nullptr, nullptr},     {"dents", &T::Dent, &T::DSca, nullptr, nullptr},
+    {"wrinkles", &T::Wrin, &T::WSca, nullptr, nullptr},  {"ripples", &T::Ripp, &T::RSca, &T::RFre, &T::RPha},
+    {"waves", &T::Wave, &T::WvSc, &T::WFre, &T::WPha},
+};
+
+int NormalsInUse(const TextureParams_t& params) {
+    int n = 0;
+    for (const NormalKind& k : NormalKinds) n += params.*k.Amount > 0;
+    return n;
+}
+
 double GetValue(const ValueInfo& info) {
     return info.Type == ValueType::Real ? TextureParams.*info.RealMember : TextureParams.*info.IntMember;
 }

@@ -61,6 +61,19 @@ void SetValue(const ValueInfo& info, double value);
 // The value as its field shows it: real Width:2 or integer Width.
 std::string FormatValue(const ValueInfo& info);
 
+// The five kinds of normal: the keyword, the amount that turns it on and its own modifiers.
+struct NormalKind {
+    const char* Keyword;
+    double TextureParams_t::*Amount;
+    double TextureParams_t::*Scale;
+    int16_t TextureParams_t::*Frequency;  // ripples and waves only
+    double TextureParams_t::*Phase;
+};
+constexpr int NormalKindCount = 5;
+extern const NormalKind NormalKinds[NormalKindCount];
+// How many normal kinds have an amount above 0.
+int NormalsInUse(const TextureParams_t& params);
+
 // Every scalar value of params to its default; the colour map is left alone.
 void SetDefaultValues(TextureParams_t& params);
 // Every scalar value to its default; the colour map, pattern and mandel count are left alone.

@@ -1,9 +1,11 @@
 // value_entry.cpp — typed entry of texture values: a value over its limit beeps and the prompt starts again.
 #include "editor/value_entry.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
+#include "editor/number_format.h"
 #include "editor/patterns.h"
 #include "platform/system.h"
 #include "toolkit/input.h"
@@ -36,6 +38,10 @@ double ReadReal(const std::string& text) {
     if (points > 1 || digits == 0) return 0;
     // A leading zero lets strtod read ".5" and "5." as well.
     return std::strtod(("0" + text).c_str(), nullptr);
+}
+
+double TypedValue(bool real, double value) {
+    return ReadReal(real ? FormatReal(value, 0, 2) : FormatInteger(std::lround(value), 0));
 }
 
 namespace {

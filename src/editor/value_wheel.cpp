@@ -4,13 +4,11 @@
 #include "editor/value_wheel.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "editor/color_map.h"
 #include "editor/history.h"
-#include "editor/number_format.h"
 #include "editor/texture_params.h"
 #include "editor/value_entry.h"
 #include "platform/graphics.h"
@@ -37,9 +35,7 @@ void StepValue(const ValueInfo& info, int units) {
     const double unit = real ? 0.01 : 1.0;
     const double shown = ReadReal(Trimmed(FormatValue(info)));
     const double stepped = std::clamp(shown + units * unit, 0.0, info.Limit);
-    // Rounded to the format's digits and read back, so the value is exactly the number a user would type.
-    const std::string text = real ? FormatReal(stepped, 0, 2) : FormatInteger(std::lround(stepped), 0);
-    SetValue(info, ReadReal(text));
+    SetValue(info, TypedValue(real, stepped));
     SetFieldText("Main", info.Field, FormatValue(info), 0);
 }
 

@@ -1,13 +1,14 @@
-// gallery.h — the gallery: a screen of its own with a picture of every texture within reach, from two sources: the
-// current folder's texture and include files, and the collection shipped with the program. Like the large view it
+// gallery.h — the gallery: a screen of its own with a picture of every texture within reach, from three sources: the
+// current folder's texture and include files, the collection shipped with the program, and variations bred from the
+// texture being edited. Like the large view it
 // owns every palette entry but the standard sixteen while shown and gives "Main" back exactly as it was; picking a
 // texture opens it as "Load" would.
 #pragma once
 #include "gallery/gallery_state.h"
 
-// Called by the event loop for Ctrl+O and a press on the gallery's control: runs the gallery until the user
-// returns; a picked texture is then the one being edited, shown as after "Load".
-void ShowGallery();
+// Called by the event loop for Ctrl+O and Ctrl+R and a press on the gallery's controls: runs the gallery, showing
+// source first, until the user returns; a picked texture is then the one being edited, shown as after "Load".
+void ShowGallery(int source = FolderSource);
 // Called by tests through the headless script: the listing read whole and the page's renders waited for in real
 // time; the gallery's next pass draws the result.
 void SettleGallery();

@@ -24,28 +24,43 @@ int CompareNoCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
 
-// False when the file cannot be opened as a texture source.
-bool ReadTextureFile(GalleryListing& listing, const std::string& file) {
-    const std::string base = file.substr(0, file.size() - 4);
-    std::string text;
-    TextureSnapshot texture;
-    if (base.empty() || ReadWholeFile(listing.Folder + "/" + file, MaxTextureFileBytes, text) != FileResult::Ok ||
-        !ParseTextureFile(text, texture))
-        return false;
-    listing.Entries.push_back({base, file, texture});
-    return true;
+// Why a file could not be read at all, in a few words.
+std::string ReadFailure(FileResult result) {
+    switch (result) {
+        case FileResult::NotFound: return "no such file";
+        case FileResult::NotAFile: return "not a regular file";
+        case FileResult::TooLarge: return "too large";
+        default: return FileFailureReason();
+    }
 }
 
-bool ReadIncludeFile(GalleryListing& listing, const std::string& file) {
+// "" when the file was read as a texture source, else why not.
+std::string ReadTextureFile(GalleryListing& listing, const std::string& file) {
+    const std::string base = file.substr(0, file.size() - 4);
+    if (base.empty()) return "no name before .VTX";
     std::string text;
-    if (ReadWholeFile(listing.Folder + "/" + file, MaxIncludeFileBytes, text) != FileResult::Ok) return false;
+    TextureSnapshot texture;
+    const FileResult read = ReadWholeFile(listing.Folder + "/" + file, MaxTextureFileBytes, text);
+    if (read != FileResult::Ok) return ReadFailure(read);
+    if (!ParseTextureFile(text, texture)) return "damaged";
+    listing.Entries.push_back({base, file, texture});
+    return "";
+}
+
+std::string ReadIncludeFile(GalleryListing& listing, const std::string& file) {
+    std::string text;
+    const FileResult read = ReadWholeFile(listing.Folder + "/" + file, MaxIncludeFileBytes, text);
+    if (read != FileResult::Ok) return ReadFailure(read);
     const IncludeContents contents = ReadIncludeTextures(text);
-    if (contents.Textures.empty()) return false;
+    if (contents.Textures.empty()) return "no texture in Velmora's form";
     listing.TexturesLeftOut += contents.Unreadable;
+    if (contents.Unreadable > 0)
+        listing.LeftOut.push_back(file + ": " + std::to_string(contents.Unreadable) +
+                                  (contents.Unreadable == 1 ? " texture" : " textures") + " in another form");
     // A name declared again stands for its last declaration, as "Load" and POV-Ray take it.
     for (const IncludeTexture& t : contents.Textures)
         if (FindIncludeTexture(contents.Textures, t.Name) == &t) listing.Entries.push_back({t.Name, file, t.Texture});
-    return true;
+    return "";
 }
 }  // namespace
 
@@ -71,9 +86,12 @@ void ContinueListing(GalleryListing& listing, int budgetMs) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMs);
     while (listing.FilesRead < listing.Files.size()) {
         const std::string& file = listing.Files[listing.FilesRead++];
-        const bool read = IsTextureFile(file) ? ReadTextureFile(listing, file) : ReadIncludeFile(listing, file);
+        const std::string why = IsTextureFile(file) ? ReadTextureFile(listing, file) : ReadIncludeFile(listing, file);
         // A folder named like a texture file is no file to count.
-        if (!read && !IsFolderPath(listing.Folder + "/" + file)) ++listing.FilesLeftOut;
+        if (!why.empty() && !IsFolderPath(listing.Folder + "/" + file)) {
+            ++listing.FilesLeftOut;
+            listing.LeftOut.push_back(file + ": " + why);
+        }
         if (std::chrono::steady_clock::now() >= until) return;
     }
     std::sort(listing.Entries.begin(), listing.Entries.end(), ListedBefore);

@@ -21,6 +21,7 @@ struct GalleryListing {
     std::vector<GalleryEntry> Entries;  // in order once Done
     int FilesLeftOut = 0;               // texture and include files that cannot be opened
     int TexturesLeftOut = 0;            // texture declarations in another form, in include files that can
+    std::vector<std::string> LeftOut;   // one line per file left out or read in part: "BAD.VTX: damaged"
     std::vector<std::string> Files;     // the texture and include files found, read in this order
     size_t FilesRead = 0;
     bool Done = false;

@@ -64,6 +64,18 @@ int NextToRender(const GalleryPage& page) {
     return -1;
 }
 
+// As many renders at once as there are processors; beyond that, while every render runs on a warm renderer, as
+// many again: a warm renderer takes its next picture before it is back at its gate, so its way back (about as long
+// as a small picture) overlaps another's picture instead of leaving a processor idle.
+bool MayStartAnother(const GalleryPage& page) {
+    int running = 0, cold = 0;
+    for (const GalleryRender& render : page.Renders) {
+        running += render.Cell >= 0;
+        cold += render.Cell >= 0 && render.Job.Renderer == 0;
+    }
+    return running < ProcessorCount() || cold == 0;
+}
+
 void Start(GalleryPage& page, GalleryRender& render, int index) {
     GalleryCell& cell = page.Cells[static_cast<size_t>(index)];
     render.Stem = "g" + std::to_string(page.NextRender++);
@@ -104,7 +116,7 @@ void StartGalleryRenders(GalleryPage& page) {
     page.Folder = MakeTempFolder(error);
     if (page.Folder.empty() || !WritePreviewIni(page.Folder))
         page.Problem = "Render failed: " + (error.empty() ? std::string("cannot write the scene") : error);
-    page.Renders.resize(static_cast<size_t>(ProcessorCount()));
+    page.Renders.resize(static_cast<size_t>(2 * ProcessorCount()));
 }
 
 void StopGalleryRenders(GalleryPage& page) {
@@ -154,7 +166,7 @@ void AdvanceGalleryRenders(GalleryPage& page) {
         }
     }
     for (GalleryRender& render : page.Renders) {
-        if (!page.Problem.empty()) break;
+        if (!page.Problem.empty() || !MayStartAnother(page)) break;
         const int next = render.Cell < 0 ? NextToRender(page) : -1;
         if (next >= 0) Start(page, render, next);
     }

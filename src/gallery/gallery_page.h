@@ -1,6 +1,7 @@
 // gallery_page.h — the pictures of the page on the screen: taken from the cache at once, the rest rendered by POV-Ray
-// in the background, as many at once as there are processors, in the preview's scene and at its lower priority. A
-// texture that cannot be rendered gets a placeholder with a one-word reason. Leaving a page ends its renders.
+// in the background, as many at once as there are processors (warm renderers take their next picture on their way
+// back to their gate), in the preview's scene and at its lower priority. A texture that cannot be rendered gets a
+// placeholder with a one-word reason. Leaving a page ends its renders.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -31,7 +32,7 @@ struct GalleryRender {
 struct GalleryPage {
     int Source = -1, First = -1;  // the entries shown: First and on, of that source's listing
     std::vector<GalleryCell> Cells;
-    std::vector<GalleryRender> Renders;  // one per processor
+    std::vector<GalleryRender> Renders;  // two per processor
     std::string Folder;                  // the renders' private folder
     std::string Stamp;                   // the renderer as the cache keys name it
     std::string Problem;                 // why nothing is rendered ("POV-Ray not found"), or ""

@@ -1,5 +1,6 @@
-// gallery_state.h — what the gallery screen shows: the two sources with their listings and selections, the page
-// of pictures with the palette they share, and the text lines as they stand and as they were last drawn.
+// gallery_state.h — what the gallery screen shows: the three sources with their listings and selections (the
+// folder, the collection and the variations bred from the texture being edited), the page of pictures with the
+// palette they share, and the text lines as they stand and as they were last drawn.
 #pragma once
 #include <string>
 #include <vector>
@@ -9,8 +10,9 @@
 #include "render/quantizer.h"
 
 constexpr int GalleryKey = 15;  // Ctrl+O
+constexpr int VaryKey = 18;     // Ctrl+R
 constexpr int GalleryColumns = 5, GalleryRows = 4, GalleryPageSize = GalleryColumns * GalleryRows;
-constexpr int FolderSource = 0, CollectionSource = 1;
+constexpr int FolderSource = 0, CollectionSource = 1, VariationsSource = 2, SourceCount = 3;
 
 struct GallerySourceState {
     GalleryListing Listing;
@@ -21,13 +23,17 @@ struct GallerySourceState {
 struct GalleryState {
     bool Open = false;
     int Source = FolderSource;
-    GallerySourceState Sources[2];
+    GallerySourceState Sources[SourceCount];
+    int LastFileSource = FolderSource;  // what Tab shows from the variations
     GalleryPage Page;
     QuantizedImages Pictures;   // the page's pictures, quantized together
     std::vector<int> PictureOf;  // per cell, its index in Pictures (-1: none)
     std::string TitlePlace, Title;     // the title line: the folder (cut at its front to fit), then what it holds
+    std::string PageText;              // at the title line's right end: "Page 4 of 15"
+    std::string Notice;                // in place of pictures: why there are none ("No textures here. ...")
+    bool ShowingLeftOut = false;       // the list of files left out stands over the pictures
     std::string Line, Progress;         // the selected texture's source; the renders' progress or problem
-    std::string DrawnTitle, DrawnLine, DrawnProgress;
+    std::string DrawnTitle, DrawnLine, DrawnProgress, DrawnPage;
     int DrawnSelected = -1;     // the cell drawn as selected
     bool Picked = false;        // the selected texture is to be opened
 };

@@ -9,55 +9,91 @@
 
 namespace {
 
-void Line(std::string& out, const std::string& text) {
+// Lines are appended piece by piece, without joining the pieces first: breeding variations writes thousands.
+void Line(std::string& out, const char* text) {
     out += text;
     out += "\r\n";
 }
 
-std::string Real(double value) { return FormatReal(value, 4, 2); }
-std::string Integer(long value) { return FormatInteger(value, 2); }
+void Line(std::string& out, const char* text, const std::string& value) {
+    out += text;
+    out += value;
+    out += "\r\n";
+}
+
+// A line that ends in a real of width 4 (or the width given) with two decimals.
+void RealLine(std::string& out, const char* text, double value, int width = 4) {
+    out += text;
+    AppendReal(out, value, width, 2);
+    out += "\r\n";
+}
+
+void IntegerLine(std::string& out, const char* text, long value, int width = 2) {
+    out += text;
+    out += FormatInteger(value, width);
+    out += "\r\n";
+}
 
 // "     color rgbf<R G B F>", levels over 63 and the transparency over 100.
-std::string ColorLine(const ColorMapEntry& entry) {
-    return "     color rgbf<" + Real(entry.R / 63.0) + " " + Real(entry.G / 63.0) + " " + Real(entry.B / 63.0) + " " +
-           Real(entry.Filter / 100.0) + ">";
+void AppendColor(std::string& out, const ColorMapEntry& entry) {
+    out += "     color rgbf<";
+    AppendReal(out, entry.R / 63.0, 4, 2);
+    out += ' ';
+    AppendReal(out, entry.G / 63.0, 4, 2);
+    out += ' ';
+    AppendReal(out, entry.B / 63.0, 4, 2);
+    out += ' ';
+    AppendReal(out, entry.Filter / 100.0, 4, 2);
+    out += '>';
+}
+
+void ColorLine(std::string& out, const ColorMapEntry& entry) {
+    AppendColor(out, entry);
+    out += "\r\n";
 }
 
 void WritePigment(std::string& out, const TextureSnapshot& texture) {
     const TextureParams_t& t = texture.Params;
     const int16_t pattern = texture.PatternIndex;
     Line(out, " pigment");
-    Line(out, std::string("  {") + PatternNames[pattern]);
-    if (pattern == MandelPattern) Line(out, FormatInteger(texture.MandelValue, 11));
+    Line(out, "  {", PatternNames[pattern]);
+    if (pattern == MandelPattern) IntegerLine(out, "", texture.MandelValue, 11);
     if (pattern == CheckerPattern || pattern == HexagonPattern) {
-        Line(out, ColorLine(t.ColorMap[1]));
-        Line(out, ColorLine(t.ColorMap[2]));
-        if (pattern == HexagonPattern) Line(out, ColorLine(t.ColorMap[3]));
+        ColorLine(out, t.ColorMap[1]);
+        ColorLine(out, t.ColorMap[2]);
+        if (pattern == HexagonPattern) ColorLine(out, t.ColorMap[3]);
     } else {
         Line(out, "  color_map {");
-        for (int i = 1; i <= 10; ++i) Line(out, "    [" + Real(i / 10.0) + ColorLine(t.ColorMap[i]) + "]");
+        for (int i = 1; i <= 10; ++i) {
+            out += "    [";
+            AppendReal(out, i / 10.0, 4, 2);
+            AppendColor(out, t.ColorMap[i]);
+            out += "]\r\n";
+        }
         Line(out, "            }");
     }
     if (t.PTurb > 0) {
-        Line(out, "  turbulence " + Real(t.PTurb));
-        if (t.POct != 6) Line(out, "   octaves " + Integer(t.POct));
-        if (t.POme != 0.5) Line(out, "   omega " + Real(t.POme));
-        if (t.PLam != 2) Line(out, "   lambda " + Integer(t.PLam));
+        RealLine(out, "  turbulence ", t.PTurb);
+        if (t.POct != 6) IntegerLine(out, "   octaves ", t.POct);
+        if (t.POme != 0.5) RealLine(out, "   omega ", t.POme);
+        if (t.PLam != 2) IntegerLine(out, "   lambda ", t.PLam);
     }
-    if (t.PFre != 1) Line(out, "  frequency " + FormatInteger(t.PFre, 0));
-    if (t.PPha > 0) Line(out, "  phase " + Real(t.PPha));
+    if (t.PFre != 1) IntegerLine(out, "  frequency ", t.PFre, 0);
+    if (t.PPha > 0) RealLine(out, "  phase ", t.PPha);
     Line(out, "  }");
 }
 
 // One normal kind: its amount line and, only together with it, its scale.
 void WriteNormalKind(std::string& out, const char* keyword, double amount, double scale) {
-    Line(out, std::string("   ") + keyword + " " + Real(amount));
-    if (scale != 1) Line(out, "     scale " + Real(scale));
+    out += "   ";
+    out += keyword;
+    RealLine(out, " ", amount);
+    if (scale != 1) RealLine(out, "     scale ", scale);
 }
 
 void WriteWaveTail(std::string& out, int16_t frequency, double phase) {
-    if (frequency != 1) Line(out, "     frequency " + Integer(frequency));
-    if (phase > 0) Line(out, "     phase " + Real(phase));
+    if (frequency != 1) IntegerLine(out, "     frequency ", frequency);
+    if (phase > 0) RealLine(out, "     phase ", phase);
 }
 
 void WriteNormal(std::string& out, const TextureParams_t& t) {
@@ -75,31 +111,31 @@ void WriteNormal(std::string& out, const TextureParams_t& t) {
         WriteWaveTail(out, t.WFre, t.WPha);
     }
     if (t.NTurb > 0) {
-        Line(out, "   turbulence " + Real(t.NTurb));
-        if (t.NOct != 6) Line(out, "    octaves " + Integer(t.NOct));
-        if (t.NOme != 0.5) Line(out, "    omega " + Real(t.NOme));
-        if (t.NLam != 2) Line(out, "    lambda " + Integer(t.NLam));
+        RealLine(out, "   turbulence ", t.NTurb);
+        if (t.NOct != 6) IntegerLine(out, "    octaves ", t.NOct);
+        if (t.NOme != 0.5) RealLine(out, "    omega ", t.NOme);
+        if (t.NLam != 2) IntegerLine(out, "    lambda ", t.NLam);
     }
-    if (t.NFre != 1) Line(out, "   frequency " + Integer(t.NFre));
-    if (t.NPha > 0) Line(out, "   phase " + Real(t.NPha));
+    if (t.NFre != 1) IntegerLine(out, "   frequency ", t.NFre);
+    if (t.NPha > 0) RealLine(out, "   phase ", t.NPha);
     Line(out, "        }");
 }
 
 void WriteFinish(std::string& out, const TextureParams_t& t) {
     Line(out, " finish {");
-    Line(out, "  diffuse " + Real(t.Diff));
-    if (t.Cran > 0) Line(out, "   crand " + Real(t.Cran));
-    if (t.Ambi != 0.1) Line(out, "   ambient " + Real(t.Ambi));
-    if (t.Bril != 1) Line(out, "   brilliance " + FormatReal(t.Bril, 6, 2));
-    if (t.Refl > 0) Line(out, "   reflection " + Real(t.Refl));
+    RealLine(out, "  diffuse ", t.Diff);
+    if (t.Cran > 0) RealLine(out, "   crand ", t.Cran);
+    if (t.Ambi != 0.1) RealLine(out, "   ambient ", t.Ambi);
+    if (t.Bril != 1) RealLine(out, "   brilliance ", t.Bril, 6);
+    if (t.Refl > 0) RealLine(out, "   reflection ", t.Refl);
     if (t.Refr > 0) Line(out, "   refraction 1.0");
     if (t.Phon > 0) {
-        Line(out, "   phong " + Real(t.Phon));
-        if (t.PSiz != 40) Line(out, "     phong_size " + Integer(t.PSiz));
+        RealLine(out, "   phong ", t.Phon);
+        if (t.PSiz != 40) IntegerLine(out, "     phong_size ", t.PSiz);
     }
     if (t.Spec > 0) {
-        Line(out, "   specular " + Real(t.Spec));
-        if (t.Roug != 0.05) Line(out, "     roughness " + Real(t.Roug));
+        RealLine(out, "   specular ", t.Spec);
+        if (t.Roug != 0.05) RealLine(out, "     roughness ", t.Roug);
     }
     Line(out, "        }");
 }
@@ -107,9 +143,11 @@ void WriteFinish(std::string& out, const TextureParams_t& t) {
 }  // namespace
 
 void WriteTextureDeclaration(std::string& out, const std::string& name, const TextureSnapshot& texture) {
+    // The longest declaration is about 1300 characters: one allocation instead of a growing string's many.
+    out.reserve(out.size() + name.size() + 1400);
     Line(out, "");
     Line(out, "");
-    Line(out, "#declare " + name + " =");
+    Line(out, "#declare ", name + " =");
     Line(out, "texture {");
     WritePigment(out, texture);
     WriteNormal(out, texture.Params);
@@ -119,4 +157,10 @@ void WriteTextureDeclaration(std::string& out, const std::string& name, const Te
 
 void WriteTextureDeclaration(std::string& out, const std::string& name) {
     WriteTextureDeclaration(out, name, CaptureTexture());
+}
+
+std::string WrittenTexture(const TextureSnapshot& texture) {
+    std::string text;
+    WriteTextureDeclaration(text, "", texture);
+    return text;
 }

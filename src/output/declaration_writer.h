@@ -9,3 +9,5 @@
 void WriteTextureDeclaration(std::string& out, const std::string& name);
 // The same for any texture: a listed one that is not being edited (the gallery's pictures).
 void WriteTextureDeclaration(std::string& out, const std::string& name, const TextureSnapshot& texture);
+// The declaration of a texture under an empty name: what breeding compares to tell variations apart.
+std::string WrittenTexture(const TextureSnapshot& texture);

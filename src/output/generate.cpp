@@ -81,10 +81,7 @@ bool WriteDeclarationFile(const std::string& fileName, const std::string& textur
 
 bool OnlyOneNormal() { return OnlyOneNormal(TextureParams); }
 
-bool OnlyOneNormal(const TextureParams_t& t) {
-    const int kinds = (t.Bump > 0) + (t.Dent > 0) + (t.Wrin > 0) + (t.Ripp > 0) + (t.Wave > 0);
-    return kinds <= 1;
-}
+bool OnlyOneNormal(const TextureParams_t& t) { return NormalsInUse(t) <= 1; }
 
 bool FileExists(const std::string& name) { return TargetExists(name); }
 

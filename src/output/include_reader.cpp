@@ -156,20 +156,6 @@ bool ReadPigment(Reader& r, TextureSnapshot& t) {
     return r.Sign('}');
 }
 
-struct NormalKind {
-    const char* Keyword;
-    double TextureParams_t::*Amount;
-    double TextureParams_t::*Scale;
-    int16_t TextureParams_t::*Frequency;  // ripples and waves only
-    double TextureParams_t::*Phase;
-};
-using T = TextureParams_t;
-constexpr NormalKind NormalKinds[] = {
-    {"bumps", &T::Bump, &T::BSca, nullptr, nullptr},     {"dents", &T::Dent, &T::DSca, nullptr, nullptr},
-    {"wrinkles", &T::Wrin, &T::WSca, nullptr, nullptr},  {"ripples", &T::Ripp, &T::RSca, &T::RFre, &T::RPha},
-    {"waves", &T::Wave, &T::WvSc, &T::WFre, &T::WPha},
-};
-
 // A ripples or waves kind's frequency and phase lines look like the normal's own, and mean the same to POV-Ray;
 // the writer indents the kind's deeper than the kind, the normal's as deep. Without line breaks: the kind's.
 bool OwnedByKind(const IncludeToken& token, int kindIndent) {

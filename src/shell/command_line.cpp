@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "editor/patterns.h"
+#include "editor/vary_random.h"
 
 namespace {
 
@@ -39,6 +40,47 @@ bool ReadWhole(const std::string& text, int low, int high, int& out) {
     const int value = std::atoi(text.c_str());
     if (value < low || value > high) return false;
     out = value;
+    return true;
+}
+
+// --vary and its options: the parent, how many, how strongly, what stays, from which seed.
+bool ReadVaryOption(Reader& r, const std::string& name, const std::string* attached) {
+    CommandLine& line = r.Line;
+    std::string value;
+    if (!TakeValue(r, name, attached, value)) return false;
+    if (name == "--vary") {
+        line.VaryFile = value;
+        line.Mode = RunMode::Vary;
+        return true;
+    }
+    line.VaryOptionGiven = true;
+    if (name == "--count") {
+        if (!ReadWhole(value, 1, MaxVaryCount, line.VaryCount))
+            return Fail(r, "--count wants a whole number from 1 to " + std::to_string(MaxVaryCount) + ", not '" + value + "'");
+        return true;
+    }
+    if (name == "--seed") {
+        line.VarySeedGiven = ReadVarySeed(value.c_str(), line.VarySeed);
+        return line.VarySeedGiven || Fail(r, "--seed wants a whole number from 0 to 4294967295, not '" + value + "'");
+    }
+    if (name == "--strength") {
+        const char* const names[] = {"slight", "medium", "strong"};
+        for (int i = 0; i < 3; ++i)
+            if (value == names[i]) {
+                line.Vary.Strength = static_cast<VaryStrength>(i);
+                return true;
+            }
+        return Fail(r, "--strength wants slight, medium or strong, not '" + value + "'");
+    }
+    // --lock: letters p, c, n and f (pattern, colours, normal, finish), with commas between them or not.
+    line.Vary.Locks = 0;
+    for (char c : value) {
+        const size_t part = std::string("pcnf").find(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+        if (c == ',') continue;
+        if (part == std::string::npos)
+            return Fail(r, "--lock wants letters p, c, n and f (pattern, colours, normal, finish), not '" + value + "'");
+        line.Vary.Locks |= PartLock(static_cast<VaryPart>(part));
+    }
     return true;
 }
 
@@ -116,6 +158,8 @@ bool ReadOption(Reader& r, const std::string& arg) {
         if (!ParsePreviewBackdrop(value, line.Backdrop)) return Fail(r, "--backdrop wants wall or sky, not '" + value + "'");
         return true;
     }
+    if (name == "--vary" || name == "--count" || name == "--strength" || name == "--lock" || name == "--seed")
+        return ReadVaryOption(r, name, attached);
     if (name == "--name") return TakeValue(r, name, attached, line.TextureName);
     if (name == "-o" || name == "--output") return TakeValue(r, name, attached, line.OutputFile);
     return Fail(r, "unknown option '" + arg + "'");
@@ -125,6 +169,17 @@ bool ReadOption(Reader& r, const std::string& arg) {
 bool CheckCombination(Reader& r) {
     CommandLine& line = r.Line;
     if (!line.ExportFile.empty() && !line.RenderFile.empty()) return Fail(r, "--export and --render do not go together");
+    if (!line.VaryFile.empty() && (!line.ExportFile.empty() || !line.RenderFile.empty()))
+        return Fail(r, "--vary goes neither with --export nor with --render");
+    if (line.Mode == RunMode::Vary) {
+        if (!line.Target.empty()) return Fail(r, "--vary takes no FOLDER or FILE argument");
+        if (line.VaryCount == 0) return Fail(r, "--vary needs --count N");
+        if (line.OutputFile.empty()) return Fail(r, "--vary needs -o FOLDER");
+        if (!line.TextureName.empty() || line.Append || line.MandelValue != 0 || line.RenderOptionGiven)
+            return Fail(r, "--vary takes only --count, --strength, --lock, --seed and -o");
+        return true;
+    }
+    if (line.VaryOptionGiven) return Fail(r, "--count, --strength, --lock and --seed work only with --vary");
     if (line.Mode == RunMode::Render) {
         if (!line.Target.empty()) return Fail(r, "--render takes no FOLDER or FILE argument");
         if (line.OutputFile.empty()) return Fail(r, "--render needs -o OUT.PNG");
@@ -139,7 +194,7 @@ bool CheckCombination(Reader& r) {
         return true;
     }
     if (!line.TextureName.empty()) return Fail(r, "--name works only with --export");
-    if (!line.OutputFile.empty()) return Fail(r, "-o works only with --export or --render");
+    if (!line.OutputFile.empty()) return Fail(r, "-o works only with --export, --render or --vary");
     if (line.Append) return Fail(r, "--append works only with --export");
     if (line.MandelValue != 0) return Fail(r, "--mandel works only with --export or --render");
     return true;
@@ -180,6 +235,8 @@ std::string UsageText() {
            "                [-o OUT.INC [--append]]\n"
            "  or:  velmora --render FILE.VTX|FILE.INC[:TEXTURE] -o OUT.PNG [--size WxH]\n"
            "                [--shape sphere|cube|tile|both] [--backdrop wall|sky] [--mandel N]\n"
+           "  or:  velmora --vary FILE.VTX|FILE.INC[:TEXTURE] --count N -o FOLDER\n"
+           "                [--strength slight|medium|strong] [--lock p,c,n,f] [--seed S]\n"
            "Edit a POV-Ray texture in a window, or write a saved texture as a #declare without one.\n"
            "\n"
            "With FOLDER the editor starts there (as \"Path\" would); with a file it opens that texture\n"
@@ -209,6 +266,13 @@ std::string UsageText() {
            "  --shape SHAPE     sphere, cube, tile or both; default: sphere\n"
            "  --backdrop KIND   wall (checker wall and floor) or sky; default: wall\n"
            "  --povray PATH     also names the renderer for --render\n"
+           "  --vary FILE.VTX|FILE.INC[:TEXTURE]\n"
+           "                    breed N variations of the texture, as the gallery's Variations do,\n"
+           "                    into FOLDER (made when missing) as NAME01.VTX, NAME02.VTX, ...\n"
+           "  --count N         how many (1 to 999)\n"
+           "  --strength S      slight, medium or strong; default: medium\n"
+           "  --lock P,C,N,F    keep the pattern, colours, normal or finish as they are\n"
+           "  --seed S          the seed (0 to 4294967295); default: VELMORA_SEED, else a random one\n"
            "\n"
            "  -h, --help        show this help and exit\n"
            "  --version         show the version and exit\n"

@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "editor/vary.h"
 #include "render/scene.h"
 
-enum class RunMode { Editor, Help, Version, Export, Render, UsageError };
+enum class RunMode { Editor, Help, Version, Export, Render, Vary, UsageError };
 
 struct CommandLine {
     RunMode Mode = RunMode::Editor;
@@ -24,7 +25,15 @@ struct CommandLine {
     PreviewShape Shape = PreviewShape::Sphere;  // Render: --shape
     PreviewBackdrop Backdrop = PreviewBackdrop::Wall;  // Render: --backdrop
     bool RenderOptionGiven = false;  // --size, --shape or --backdrop appeared
+    std::string VaryFile;            // Vary: the parent texture; OutputFile is the folder
+    int VaryCount = 0;               // Vary: --count
+    VarySettings Vary;               // Vary: --strength and --lock
+    bool VarySeedGiven = false;      // Vary: --seed, else VELMORA_SEED or a random one
+    uint32_t VarySeed = 0;
+    bool VaryOptionGiven = false;    // --count, --strength, --lock or --seed appeared
 };
+
+constexpr int MaxVaryCount = 999;
 
 constexpr int MaxRenderSide = 4096;
 

@@ -105,8 +105,21 @@ Change FlashedGalleryAction() {
     FlashGalleryControl();
     return GalleryAction();
 }
+
+// The parent of the variations opened comes in as by "Load" too.
+Change VaryAction() {
+    ShowGallery(VariationsSource);
+    return Change::IfDifferent;
+}
+
+Change FlashedVaryAction() {
+    FlashVaryControl();
+    return VaryAction();
+}
 }  // namespace
 
 void DispatchClick() { RunRecorded(ClickAction); }
 
 void GalleryCommand(bool fromButton) { RunRecorded(fromButton ? FlashedGalleryAction : GalleryAction); }
+
+void VaryCommand(bool fromButton) { RunRecorded(fromButton ? FlashedVaryAction : VaryAction); }

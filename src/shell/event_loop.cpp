@@ -24,13 +24,15 @@ void EventLoop() {
             const int thumbnail = ThumbnailAt(LastPress.X, LastPress.Y);
             if (thumbnail >= 0) ShowLargePreview(thumbnail == 0 ? PreviewShape::Sphere : PreviewShape::Cube);
             else if (GalleryControlAt(LastPress.X, LastPress.Y)) GalleryCommand(true);
+            else if (VaryControlAt(LastPress.X, LastPress.Y)) VaryCommand(true);
             else DispatchClick();
         }
         if (!QuitRequested && (LastWheel.Notches != 0 || LastWheel.ShiftNotches != 0))
             TurnWheelOnValue(LastWheel.X, LastWheel.Y, LastWheel.Notches + 10 * LastWheel.ShiftNotches);
-        // Keys typed here wait for the next prompt; only undo, redo and the gallery's key are taken out of the queue.
+        // Keys typed here wait for the next prompt; only undo, redo and the gallery's keys are taken out of the queue.
         if (!QuitRequested) ServeUndoKeys();
         if (!QuitRequested && TakeKey({GalleryKey}) >= 0) GalleryCommand(false);
+        if (!QuitRequested && TakeKey({VaryKey}) >= 0) VaryCommand(false);
         if (!QuitRequested) ServeRecoveryNotice();
     } while (!QuitRequested);
 }

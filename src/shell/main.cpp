@@ -10,6 +10,7 @@
 #include "render/render_job.h"
 #include "shell/batch_export.h"
 #include "shell/batch_render.h"
+#include "shell/batch_vary.h"
 #include "shell/command_line.h"
 #include "shell/start_target.h"
 #include "shell/startup.h"
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
             return RunExport(line);
         case RunMode::Render:
             return RunRender(line);
+        case RunMode::Vary:
+            return RunVary(line);
         case RunMode::Editor:
             break;
     }

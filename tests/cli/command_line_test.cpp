@@ -53,7 +53,7 @@ TEST(CommandLine, AMistakeInTheCommandLineGivesOneLineAHintAndExitTwo) {
         {{"--povray="}, "velmora: option '--povray' needs a value"},
         {{"a", "b"}, "velmora: one FOLDER or FILE at most, and 'b' is a second"},
         {{"--name", "STONE"}, "velmora: --name works only with --export"},
-        {{"-o", "OUT.INC"}, "velmora: -o works only with --export or --render"},
+        {{"-o", "OUT.INC"}, "velmora: -o works only with --export, --render or --vary"},
         {{"--render", "A.VTX"}, "velmora: --render needs -o OUT.PNG"},
         {{"--render", "A.VTX", "-o", "A.PNG", "--size", "640"}, "velmora: --size wants WIDTHxHEIGHT, each from 1 to 4096, not '640'"},
         {{"--render", "A.VTX", "-o", "A.PNG", "--shape", "cone"}, "velmora: --shape wants sphere, cube, tile or both, not 'cone'"},
@@ -63,6 +63,17 @@ TEST(CommandLine, AMistakeInTheCommandLineGivesOneLineAHintAndExitTwo) {
         {{"--export", "A.VTX", "--append"}, "velmora: --append needs -o OUT.INC"},
         {{"--export", "A.VTX", "B.VTX"}, "velmora: --export takes no FOLDER or FILE argument"},
         {{"--export", "A.VTX", "--mandel", "300"}, "velmora: --mandel wants a whole number from 10 to 256, not '300'"},
+        {{"--vary", "A.VTX", "-o", "OUT"}, "velmora: --vary needs --count N"},
+        {{"--vary", "A.VTX", "--count", "5"}, "velmora: --vary needs -o FOLDER"},
+        {{"--vary", "A.VTX", "--count", "0", "-o", "OUT"}, "velmora: --count wants a whole number from 1 to 999, not '0'"},
+        {{"--vary", "A.VTX", "--count=1000", "-o", "OUT"}, "velmora: --count wants a whole number from 1 to 999, not '1000'"},
+        {{"--vary", "A.VTX", "--strength", "wild"}, "velmora: --strength wants slight, medium or strong, not 'wild'"},
+        {{"--vary", "A.VTX", "--lock", "p,x"}, "velmora: --lock wants letters p, c, n and f (pattern, colours, normal, finish), not 'p,x'"},
+        {{"--vary", "A.VTX", "--seed", "4294967296"}, "velmora: --seed wants a whole number from 0 to 4294967295, not '4294967296'"},
+        {{"--vary", "A.VTX", "--seed", "-1"}, "velmora: --seed wants a whole number from 0 to 4294967295, not '-1'"},
+        {{"--seed", "5"}, "velmora: --count, --strength, --lock and --seed work only with --vary"},
+        {{"--vary", "A.VTX", "--render", "B.VTX"}, "velmora: --vary goes neither with --export nor with --render"},
+        {{"--vary", "A.VTX", "--count", "3", "-o", "OUT", "--name", "X"}, "velmora: --vary takes only --count, --strength, --lock, --seed and -o"},
     };
     for (const UsageCase& c : cases) {
         const ProgramRun run = RunProgram(c.Args);

@@ -1,6 +1,8 @@
 // number_format_test.cpp — the fixed real and integer formats of the fields and the written texture.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "editor/number_format.h"
 
 TEST(FormatReal, RoundsHalvesAwayFromZeroAfterTwelveDigits) {
@@ -25,4 +27,17 @@ TEST(FormatInteger, PadsOnTheLeftAndNeverCuts) {
     EXPECT_EQ(FormatInteger(999, 2), "999");
     EXPECT_EQ(FormatInteger(2, 0), "2");
     EXPECT_EQ(FormatInteger(100, 11), "        100");
+}
+
+// Every thousandth from 0 to 100, halves included: the decimal value is exact at twelve digits, so the expected text
+// is its hundredths rounded half up in whole numbers.
+TEST(FormatReal, AgreesWithDecimalRoundingOnEveryThousandth) {
+    int wrong = 0;
+    for (long k = 0; k <= 100000 && wrong < 5; ++k) {
+        const long hundredths = (k + 5) / 10;
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%4ld.%02ld", hundredths / 100, hundredths % 100);
+        const std::string text = FormatReal(static_cast<double>(k) / 1000, 7, 2);
+        if (text != expected) ++wrong, ADD_FAILURE() << k << "/1000 gives '" << text << "', not '" << expected << "'";
+    }
 }

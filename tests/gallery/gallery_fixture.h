@@ -15,6 +15,7 @@
 #include "gallery/gallery_view.h"
 #include "output/texture_file.h"
 #include "preview/preview_fixture.h"
+#include "toolkit/screens.h"
 
 // Notes each gallery render (process id and the texture's diffuse line) in "runs"; "mode" may say "slow", or make
 // every gallery render fail as POV-Ray does when it is ended by a signal ("signalled") or its folder is gone
@@ -39,6 +40,19 @@ printf 'P6\n%s %s\n255\n' "$w" "$h" > "$out.part"
 head -c $((w*h*3)) /dev/zero | tr '\0' "\\$(printf %o $((level * 2 + 10)))" >> "$out.part"
 mv "$out.part" "$out"
 )SH";
+
+// A press on the button of that caption on a gallery screen, found when the step is taken (the screens are built
+// when the gallery opens).
+inline Script& ClickCaption(Script& s, const char* screen, const std::string& caption) {
+    s.Idle().Steps.back().Where = [screen, caption]() -> HeadlessPoint {
+        if (const Screen* found = FindScreen(screen))
+            for (const Button& b : found->Buttons)
+                if (b.Caption == caption) return {(b.X1 + b.X2) / 2, (b.Y1 + b.Y2) / 2};
+        ADD_FAILURE() << "no button " << caption << " on " << screen;
+        return {0, 0};
+    };
+    return s;
+}
 
 class GalleryTest : public PreviewTest {
 protected:

@@ -74,6 +74,9 @@ TEST_F(GalleryListingTest, TexturesOfEveryFileInAnyCaseSortedByName) {
     EXPECT_DOUBLE_EQ(listing.Entries[5].Texture.Params.Diff, 0.11);
     EXPECT_EQ(listing.FilesLeftOut, 3) << "BAD.VTX, SCENE.INC and .VTX";
     EXPECT_EQ(listing.TexturesLeftOut, 1) << "Plain";
+    EXPECT_EQ(listing.LeftOut, (std::vector<std::string>{".VTX: no name before .VTX", "BAD.VTX: damaged",
+                                                         "LIB.INC: 1 texture in another form",
+                                                         "SCENE.INC: no texture in Velmora's form"}));
     EXPECT_TRUE(listing.FolderRead);
 }
 
@@ -102,6 +105,11 @@ TEST_F(GalleryListingTest, HostileFilesAreLeftOutWithoutBlocking) {
     const GalleryListing listing = ListWhole(folder_);
     EXPECT_EQ(NamesAndFiles(listing), (Listed{{"GOOD", "GOOD.VTX"}}));
     EXPECT_EQ(listing.FilesLeftOut, 8);
+    EXPECT_EQ(listing.LeftOut, (std::vector<std::string>{
+                                   "BIG.VTX: too large", "DANGLING.VTX: no such file", "HUGE.INC: too large",
+                                   "LOOP.INC: too many links", "PIPE.INC: not a regular file",
+                                   "PIPE.VTX: not a regular file", "TOPIPE.VTX: not a regular file",
+                                   "ZERO.INC: not a regular file"}));
     EXPECT_FALSE(pipeInc.Opened());
     EXPECT_FALSE(pipeVtx.Opened());
 }

@@ -32,17 +32,7 @@ int SelectedEntry() { return Gallery.Sources[Gallery.Source].Selected; }
 
 HeadlessPoint CellCentre(int cell) { return {CellX(cell) + CellWidth / 2, CellY(cell) + CellHeight / 2}; }
 
-// A press on the gallery's button of that caption, found when the step is taken (the screen is built on opening).
-Script& ClickGallery(Script& s, const std::string& caption) {
-    s.Idle().Steps.back().Where = [caption]() -> HeadlessPoint {
-        if (const Screen* screen = FindScreen(GalleryScreen))
-            for (const Button& b : screen->Buttons)
-                if (b.Caption == caption) return {(b.X1 + b.X2) / 2, (b.Y1 + b.Y2) / 2};
-        ADD_FAILURE() << "no gallery button " << caption;
-        return {0, 0};
-    };
-    return s;
-}
+Script& ClickGallery(Script& s, const std::string& caption) { return ClickCaption(s, GalleryScreen, caption); }
 
 // The mean shown colour of a cell's picture.
 int PictureGrey(int cell) {
@@ -368,7 +358,7 @@ TEST_F(GalleryTest, RendersOfAPageLeftBehindAreEnded) {
     bool firstPageEnded = false;
     int running = -1, afterLeaving = -1;
     Script s;
-    OpenGallery(s.Enter().WaitForPreview()).Do(FinishListing).Idle().Do([&] { running = LiveProcessCount(); });
+    OpenGallery(s.Enter().WaitForPreview()).Do(FinishListing).Idle().Do([&] { running = RenderProcesses(); });
     s.Do([&] {
         // The renders have started once their process ids are noted.
         for (int i = 0; i < 500 && static_cast<int>(Runs().size()) < ProcessorCount(); ++i) usleep(10000);
@@ -481,6 +471,70 @@ TEST_F(GalleryTest, TextStaysInsideItsBoxes) {
     const HeadlessResult r = RunVelmora(s);
     ASSERT_TRUE(r.Stopped) << r.StopReason;
     EXPECT_EQ(outside.size(), 0u) << (outside.empty() ? "" : outside.front() + " ... " + outside.back());
+}
+
+// Pages are numbered at the title line's right end.
+TEST_F(GalleryTest, ThePageNumberFollowsTheSelection) {
+    MakeTextures(43);
+    std::vector<std::string> pages;
+    auto note = [&] { pages.push_back(Gallery.DrawnPage); };
+    Script s;
+    OpenGallery(s.Enter().WaitForPreview()).Do(FinishListing).Idle().Do(note);
+    s.Key(0).Key(81).Idle().Do(note).Key(0).Key(79).Idle().Do(note).Key(9).Do(FinishListing).Idle().Do(note);
+    s.Key(27).Idle();
+    const HeadlessResult r = RunVelmora(s);
+    ASSERT_TRUE(r.Stopped) << r.StopReason;
+    const size_t shipped = Gallery.Sources[CollectionSource].Listing.Entries.size();
+    const std::string collectionPages = std::to_string((shipped + 19) / 20);
+    EXPECT_EQ(pages, (std::vector<std::string>{"Page 1 of 3", "Page 2 of 3", "Page 3 of 3", "Page 1 of " + collectionPages}));
+}
+
+// An empty folder says so in place of pictures and points at the collection.
+TEST_F(GalleryTest, AnEmptyFolderSaysSoAndPointsAtTab) {
+    std::string folderNotice, collectionNotice;
+    int ink = 0;
+    Script s;
+    OpenGallery(s.Enter().WaitForPreview()).Do(FinishListing).Idle().Do([&] {
+        folderNotice = Gallery.Notice;
+        for (int y = 250; y <= 290; ++y)
+            for (int x = 72; x <= 727; ++x) ink += Pixels[y][x] == 0;
+        SaveScreen("gallery-empty-folder");
+    });
+    s.Key(9).Do(FinishListing).Idle().Do([&] { collectionNotice = Gallery.Notice; }).Key(27).Idle();
+    const HeadlessResult r = RunVelmora(s);
+    ASSERT_TRUE(r.Stopped) << r.StopReason;
+    EXPECT_EQ(folderNotice, "No textures here. Tab shows the collection.");
+    EXPECT_GT(ink, 200) << "the notice is drawn where the pictures would be";
+    EXPECT_EQ(collectionNotice, "");
+}
+
+// "2 files left out" opens into the list of which and why, on L and on a click of the title line; the list closes
+// again without leaving the gallery.
+TEST_F(GalleryTest, FilesLeftOutOpenIntoAListOnAKeyAndAClick) {
+    MakeTextures(3);
+    WriteText("BAD.VTX", "{ \"Format\": \"Velmora texture\"");
+    WriteText("METALS.INC", "#declare Steel = texture { pigment { color rgb 0.7 } }\r\n");
+    std::vector<bool> listed;
+    std::vector<std::string> lines;
+    int selectedInk = 0;
+    auto note = [&] { listed.push_back(Gallery.ShowingLeftOut && Gallery.Open); };
+    Script s;
+    OpenGallery(s.Enter().WaitForPreview()).Do(SettleGallery).Idle().Key('l').Idle().Do([&] {
+        note();
+        lines = Gallery.Sources[FolderSource].Listing.LeftOut;
+        for (int y = GridY; y < 545; ++y)
+            for (int x = GridX; x < 787; ++x) selectedInk += Pixels[y][x] == 14;
+        SaveScreen("gallery-left-out");
+    });
+    s.Key(27).Idle().Do(note).Click(600, 19).Idle().Do(note).Click(400, 300).Idle().Do(note);
+    s.Key('L').Idle().Do(note).Key(13).Idle().Do(note).Key(27).Idle();
+    const HeadlessResult r = RunVelmora(s);
+    ASSERT_TRUE(r.Stopped) << r.StopReason;
+    EXPECT_EQ(lines, (std::vector<std::string>{"BAD.VTX: damaged", "METALS.INC: no texture in Velmora's form"}));
+    EXPECT_EQ(listed, (std::vector<bool>{true, false, true, false, true, false}));
+    EXPECT_EQ(selectedInk, 0) << "the list stands over the pictures";
+    EXPECT_FALSE(Gallery.Open);
+    EXPECT_DOUBLE_EQ(TextureParams.Diff, 0.6) << "nothing was opened";
 }
 
 // The gallery's button on "Main" lies in the box of the title label and touches nothing else that stands there.

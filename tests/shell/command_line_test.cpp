@@ -30,6 +30,21 @@ TEST(ParseCommandLine, OptionsAndTheArgumentLandInTheRecord) {
     EXPECT_EQ(line.MandelValue, 10);
     EXPECT_TRUE(line.Append);
 
+    line = ParseCommandLine({"--vary", "A.VTX", "--count=19", "--strength", "strong", "--lock", "P,n", "--seed", "4294967295",
+                             "-o", "OUT"});
+    EXPECT_EQ(line.Mode, RunMode::Vary);
+    EXPECT_EQ(line.VaryFile, "A.VTX");
+    EXPECT_EQ(line.VaryCount, 19);
+    EXPECT_EQ(line.Vary.Strength, VaryStrength::Strong);
+    EXPECT_EQ(line.Vary.Locks, PartLock(PatternPart) | PartLock(NormalPart));
+    EXPECT_TRUE(line.VarySeedGiven);
+    EXPECT_EQ(line.VarySeed, 4294967295u);
+    EXPECT_EQ(line.OutputFile, "OUT");
+    line = ParseCommandLine({"--vary", "A.VTX", "--count", "1", "-o", "OUT"});
+    EXPECT_EQ(line.Vary.Strength, VaryStrength::Medium);
+    EXPECT_EQ(line.Vary.Locks, 0u);
+    EXPECT_FALSE(line.VarySeedGiven);
+
     EXPECT_EQ(ParseCommandLine({}).Mode, RunMode::Editor);
     EXPECT_EQ(ParseCommandLine({"--version", "--scale", "x"}).Mode, RunMode::Version);
     EXPECT_EQ(ParseCommandLine({"--scale", "x", "--version"}).Mode, RunMode::UsageError);

@@ -205,7 +205,8 @@ bool OnThumbnail(const HeadlessPoint& p) {
 HeadlessPoint DeadSpot() {
     for (;;) {
         const HeadlessPoint p{Uniform(0, 799), Uniform(0, 599)};
-        if (ButtonAt("Main", p.X, p.Y) || GalleryControlAt(p.X, p.Y) || OnThumbnail(p)) continue;
+        if (ButtonAt("Main", p.X, p.Y) || GalleryControlAt(p.X, p.Y) || VaryControlAt(p.X, p.Y) || OnThumbnail(p))
+            continue;
         if (p.X >= 100 && p.X <= 407 && p.Y >= 49 && p.Y <= 124) continue;
         if (p.X >= 444 && p.X <= 552 && p.Y >= 49 && p.Y <= 131) continue;
         return p;
@@ -233,9 +234,9 @@ void StartCommand(const std::string& caption) {
 // The press the event loop will dispatch: the last one, where the driver puts it.
 void FollowDispatch(const HeadlessPoint& press) {
     const int x = std::clamp(press.X, 0, 799), y = std::clamp(press.Y, 0, 599);
-    if (GalleryControlAt(x, y)) {
-        Note("  opens the gallery");
-        Count("Gallery: opened");
+    if (GalleryControlAt(x, y) || VaryControlAt(x, y)) {
+        Note(GalleryControlAt(x, y) ? "  opens the gallery" : "  opens the variations");
+        Count(GalleryControlAt(x, y) ? "Gallery: opened" : "Variations: opened");
         return;
     }
     const Button* b = ButtonAt("Main", x, y);
@@ -273,8 +274,8 @@ void AtEventLoop() {
         User->Started = true;
         CheckRecoveredStart();
     }
-    // A texture the gallery opened came from a file, as a Load's does.
-    if (User->InGallery && Gallery.Picked) User->Baseline = CaptureTexture();
+    // A texture the gallery opened came from a file, as a Load's does; a bred one came from none.
+    if (User->InGallery && Gallery.Picked && Gallery.Source != VariationsSource) User->Baseline = CaptureTexture();
     User->InGallery = false;
     FinishCommand();
     CheckEditorState(User->FieldTexts);
@@ -296,7 +297,7 @@ HeadlessStep EventLoopStep() {
     if (u < 6) {
         HeadlessPoint p;
         do p = {Uniform(600, 799), Uniform(540, 599)};
-        while (!GalleryControlAt(p.X, p.Y));
+        while (!GalleryControlAt(p.X, p.Y) && !VaryControlAt(p.X, p.Y));
         step.Presses = {p};
     } else if (u < 55) step.Presses = {ButtonClick()};
     else if (u < 75) step.Presses = {ColorZoneClick()};
@@ -327,7 +328,7 @@ HeadlessStep GalleryStep() {
         const int cell = Uniform(0, GalleryPageSize - 1);
         step.Presses = {PointIn(CellX(cell), CellY(cell), CellX(cell) + CellWidth - 1, CellY(cell) + CellHeight - 1)};
     } else if (u < 65) {
-        const Screen* screen = FindScreen(GalleryScreen);
+        const Screen* screen = FindScreen(ShownGalleryScreen());
         const Button& b = screen->Buttons[static_cast<size_t>(Uniform(0, int(screen->Buttons.size()) - 1))];
         step.Presses = {PointIn(b.X1, b.Y1, b.X2, b.Y2)};
     } else if (u < 90) {

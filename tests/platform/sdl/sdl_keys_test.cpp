@@ -62,6 +62,7 @@ TEST_F(SdlBackendTest, KeysArriveAsPcKeyCodes) {
         P("Ctrl+Y", SDLK_y, SDL_SCANCODE_Y, {25}, KMOD_RCTRL),
         P("Ctrl+Shift+Z", SDLK_z, SDL_SCANCODE_Z, {25}, KMOD_LCTRL | KMOD_LSHIFT),
         P("Ctrl+O", SDLK_o, SDL_SCANCODE_O, {15}, KMOD_RCTRL),
+        P("Ctrl+R", SDLK_r, SDL_SCANCODE_R, {18}, KMOD_LCTRL),
         P("Ctrl+Alt+Z is no undo", SDLK_z, SDL_SCANCODE_Z, {}, KMOD_LCTRL | KMOD_LALT),
         P("Z alone (comes as text)", SDLK_z, SDL_SCANCODE_Z, {}),
         P("Shift alone", SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, {}),
