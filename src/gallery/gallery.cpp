@@ -8,6 +8,7 @@
 #include "editor/texture_snapshot.h"
 #include "editor/texture_view.h"
 #include "gallery/gallery_view.h"
+#include "output/open_texture.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/graphics.h"
@@ -82,7 +83,8 @@ void ShowSource(int source) {
     Gallery.Source = source;
     GallerySourceState& s = Shown();
     if (!s.Listed) {
-        StartListing(s.Listing, source == FolderSource ? CurrentFolder() : CollectionFolder());
+        const std::string folder = Gallery.FolderShown.empty() ? CurrentFolder() : Gallery.FolderShown;
+        StartListing(s.Listing, source == FolderSource ? folder : CollectionFolder());
         s.Listed = true;
         s.Selected = 0;
     }
@@ -141,10 +143,22 @@ bool ServeClick(int x, int y) {
     return Gallery.Picked = true;
 }
 
+// The entry a dropped include file asked for, once the listing holds it; asked once.
+void SelectAsked() {
+    const std::vector<GalleryEntry>& entries = Shown().Listing.Entries;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].File == Gallery.SelectFile && entries[i].Name == Gallery.SelectName) {
+            Shown().Selected = static_cast<int>(i);
+            break;
+        }
+    Gallery.SelectFile.clear();
+}
+
 // Everything but drawing: the listing read on, its first page shown once it is complete, renders polled.
 void AdvanceGallery(int listingBudgetMs) {
     GalleryListing& l = Shown().Listing;
     if (!l.Done) ContinueListing(l, listingBudgetMs);
+    if (l.Done && Gallery.Source == FolderSource && !Gallery.SelectFile.empty()) SelectAsked();
     if (l.Done) ShowSelectedPage();
     AdvanceGalleryRenders(Gallery.Page);
     BackgroundWorkPending = BackgroundWorkPending || !l.Done;
@@ -166,13 +180,19 @@ void OpenPicked() {
     const GalleryEntry& e = Shown().Listing.Entries[static_cast<size_t>(Shown().Selected)];
     ApplyTexture(e.Texture);
     MarkTextureSaved();
+    NoteOpenTexture(e.File, HasExtension(e.File, ".vtx") ? "" : e.Name);
     ShowWholeTexture(1);  // entry 1 ends current, as after "Load"
     SetFieldText("Main", "General", "Loaded!", 2);
 }
 }  // namespace
 
-void ShowGallery() {
+void ShowGallery() { ShowGalleryAt("", "", ""); }
+
+void ShowGalleryAt(const std::string& folder, const std::string& file, const std::string& texture) {
     if (Gallery.Open) return;
+    Gallery.FolderShown = folder;
+    Gallery.SelectFile = file;
+    Gallery.SelectName = texture;
     const ScreenCopy main = CopyScreen();
     const bool previewSuspended = Preview.Suspended;
     Preview.Suspended = true;

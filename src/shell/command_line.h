@@ -5,7 +5,7 @@
 
 #include "render/scene.h"
 
-enum class RunMode { Editor, Help, Version, Export, Render, UsageError };
+enum class RunMode { Editor, Help, Version, Export, Render, Thumbnail, UsageError };
 
 struct CommandLine {
     RunMode Mode = RunMode::Editor;
@@ -24,7 +24,12 @@ struct CommandLine {
     PreviewShape Shape = PreviewShape::Sphere;  // Render: --shape
     PreviewBackdrop Backdrop = PreviewBackdrop::Wall;  // Render: --backdrop
     bool RenderOptionGiven = false;  // --size, --shape or --backdrop appeared
+    std::string ColorsFrom;   // Editor, Export and Render: --colors-from PICTURE
+    int ThumbnailSize = 0;    // Thumbnail: --thumbnail SIZE INPUT OUTPUT
+    std::string ThumbnailInput, ThumbnailOutput;
 };
+
+constexpr int MinThumbnailSize = 16, MaxThumbnailSize = 1024;
 
 constexpr int MaxRenderSide = 4096;
 

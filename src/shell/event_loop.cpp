@@ -10,6 +10,7 @@
 #include "preview/large_view.h"
 #include "preview/preview.h"
 #include "recovery/recovery.h"
+#include "shell/desktop_commands.h"
 #include "shell/dispatch.h"
 #include "toolkit/mouse.h"
 
@@ -28,9 +29,11 @@ void EventLoop() {
         }
         if (!QuitRequested && (LastWheel.Notches != 0 || LastWheel.ShiftNotches != 0))
             TurnWheelOnValue(LastWheel.X, LastWheel.Y, LastWheel.Notches + 10 * LastWheel.ShiftNotches);
-        // Keys typed here wait for the next prompt; only undo, redo and the gallery's key are taken out of the queue.
+        // Keys typed here wait for the next prompt; only undo, redo, the gallery's key, copy, paste and help are taken
+        // out of the queue.
         if (!QuitRequested) ServeUndoKeys();
         if (!QuitRequested && TakeKey({GalleryKey}) >= 0) GalleryCommand(false);
+        if (!QuitRequested) ServeDesktop();
         if (!QuitRequested) ServeRecoveryNotice();
     } while (!QuitRequested);
 }

@@ -2,10 +2,14 @@
 // has (without a window manager, or with one that ignores a full-screen request, SDL believes the window took the
 // size it asked for), and quiet endings (SDL wakes its own event wait by sending a message to the window from a
 // second X connection; one still on its way when the window is destroyed comes back as BadWindow, which Xlib's
-// default handler prints and turns into exit status 1). Elsewhere (Wayland) SDL's own answers stand.
+// default handler prints and turns into exit status 1), and whether the display answers at all before SDL waits
+// on it for ever. Elsewhere (Wayland) SDL's own answers stand.
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/sdl/sdl_backend.h"
 
@@ -26,6 +30,28 @@ bool X11Handles(SDL_Window* window, Display*& display, ::Window& xwindow) {
     return display != nullptr;
 }
 }  // namespace
+
+bool XDisplayAnswers(uint32_t timeoutMs) {
+    // A display that takes the connection and never replies would hold XOpenDisplay, and so SDL, for ever: a child
+    // asks first and is given up after the time allowed. Start-up runs no other thread yet, so the child may call
+    // Xlib.
+    const pid_t child = fork();
+    if (child < 0) return true;  // cannot ask: let SDL try
+    if (child == 0) {
+        Display* display = XOpenDisplay(nullptr);
+        _exit(display ? 0 : 1);  // the connection goes with the child
+    }
+    int status = 0;
+    for (uint32_t waited = 0;; waited += 5) {
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (done < 0 || waited >= timeoutMs) break;
+        SDL_Delay(5);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return false;
+}
 
 void QuietWakeupErrors() {
     // Before SDL starts video: SDL keeps the handler it finds and puts it back when it closes its connections,
