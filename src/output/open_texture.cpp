@@ -6,6 +6,7 @@
 namespace {
 std::string OpenFile, OpenName;
 bool Pasted = false;
+TextureSnapshot Blank;  // the texture as it stood when nothing was open any more (start-up, "New")
 
 std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 }  // namespace
@@ -26,10 +27,12 @@ void ForgetOpenTexture() {
     OpenFile.clear();
     OpenName.clear();
     Pasted = false;
+    Blank = CaptureTexture();
 }
 
 std::string WindowTitleText() {
-    const bool unsaved = !SameTexture(CaptureTexture(), SavedTexture);
+    const bool opened = Pasted || !OpenFile.empty();
+    const bool unsaved = !SameTexture(CaptureTexture(), opened ? SavedTexture : Blank);
     std::string what;
     if (Pasted) what = OpenName + " from the clipboard";
     else if (!OpenFile.empty()) what = OpenName.empty() ? OpenFile : OpenName + " in " + OpenFile;

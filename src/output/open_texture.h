@@ -8,7 +8,8 @@
 void NoteOpenTexture(const std::string& file, const std::string& texture);
 // Called by Ctrl+V: the texture came from the clipboard under this name; no file holds it.
 void NotePastedTexture(const std::string& texture);
-// Called by "New" and start-up: nothing is open.
+// Called by "New" and start-up once the texture stands as it starts: nothing is open, and the title shows a change
+// from this texture as unsaved.
 void ForgetOpenTexture();
 // Called by the event loop each pass: "STONE in STONES.INC * — Velmora" ("*" while the texture differs from its
 // file), "STONE.VTX — Velmora", "New texture * — Velmora", or "Velmora" alone before anything is opened or changed.

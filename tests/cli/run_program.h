@@ -25,6 +25,9 @@ void ExpectEachFails(const std::vector<FailureCase>& cases);
 // Runs the program with args in folder ("" : the current one), standard input empty, env as given.
 ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& folder = "",
                       const std::vector<std::string>& env = PlainEnvironment());
+// Runs another program (argv[0] its path) the same way: the built program inside a sandbox, or a helper beside it.
+ProgramRun RunOther(const std::vector<std::string>& argv, const std::string& folder = "",
+                    const std::vector<std::string>& env = PlainEnvironment());
 // The same with standard output going to an existing file (such as /dev/full) instead of being captured.
 ProgramRun RunProgramToFile(const std::vector<std::string>& args, const std::string& stdoutPath);
 
