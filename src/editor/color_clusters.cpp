@@ -28,17 +28,22 @@ struct Box {
 
 int16_t LevelOf(uint8_t c) { return static_cast<int16_t>((c * 63 + 127) / 255); }
 
+// Every colour once, in the order of its levels, weighted by how many pixels have it.
 std::vector<Bin> CountColors(const std::vector<uint8_t>& rgb) {
-    std::vector<uint32_t> counts(Levels * Levels * Levels, 0);
+    std::vector<int> keys;
+    keys.reserve(rgb.size() / 3);
     for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-        ++counts[(LevelOf(rgb[i]) * Levels + LevelOf(rgb[i + 1])) * Levels + LevelOf(rgb[i + 2])];
+        keys.push_back((LevelOf(rgb[i]) * Levels + LevelOf(rgb[i + 1])) * Levels + LevelOf(rgb[i + 2]));
+    std::sort(keys.begin(), keys.end());
     std::vector<Bin> bins;
-    for (int i = 0; i < Levels * Levels * Levels; ++i) {
-        if (counts[i] == 0) continue;
-        const int16_t r = static_cast<int16_t>(i / (Levels * Levels)), g = static_cast<int16_t>(i / Levels % Levels),
-                      b = static_cast<int16_t>(i % Levels);
+    for (size_t i = 0; i < keys.size();) {
+        size_t j = i;
+        while (j < keys.size() && keys[j] == keys[i]) ++j;
+        const int16_t r = static_cast<int16_t>(keys[i] / (Levels * Levels)),
+                      g = static_cast<int16_t>(keys[i] / Levels % Levels), b = static_cast<int16_t>(keys[i] % Levels);
         const OkLab lab = LevelsToOkLab(r, g, b);
-        bins.push_back({r, g, b, static_cast<double>(counts[i]), {lab.L, lab.a, lab.b}});
+        bins.push_back({r, g, b, static_cast<double>(j - i), {lab.L, lab.a, lab.b}});
+        i = j;
     }
     return bins;
 }

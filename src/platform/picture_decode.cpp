@@ -144,7 +144,8 @@ bool ReadJpeg(const std::string* bytes, PictureSample* out, std::vector<uint8_t>
     error.Manager.emit_message = JpegMessage;
     error.Manager.output_message = JpegQuiet;
     if (setjmp(error.Jump)) {
-        if (error.Manager.msg_code == JERR_NO_BACKING_STORE || error.Manager.msg_code == JERR_OUT_OF_MEMORY)
+        const int code = error.Manager.msg_code;
+        if (code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY || code == JERR_IMAGE_TOO_BIG)
             *problem = PictureProblem::TooLarge;
         jpeg_destroy_decompress(&info);
         return false;
