@@ -23,5 +23,7 @@ bool BackendGetClipboard(std::string& text) {
 }
 
 void BackendSetTitle(const std::string& title) {
-    if (SdlWindow.Window) SDL_SetWindowTitle(SdlWindow.Window, title.c_str());
+    if (!SdlWindow.Window) return;
+    SDL_SetWindowTitle(SdlWindow.Window, title.c_str());
+    SetX11Title(title);
 }

@@ -2,14 +2,18 @@
 // has (without a window manager, or with one that ignores a full-screen request, SDL believes the window took the
 // size it asked for), and quiet endings (SDL wakes its own event wait by sending a message to the window from a
 // second X connection; one still on its way when the window is destroyed comes back as BadWindow, which Xlib's
-// default handler prints and turns into exit status 1), and whether the display answers at all before SDL waits
-// on it for ever. Elsewhere (Wayland) SDL's own answers stand.
+// default handler prints and turns into exit status 1), whether the display answers at all before SDL waits on it
+// for ever, and a title beyond ASCII (SDL 2.26 converts it through the C library's locale, which in the "C" locale
+// leaves the title window managers show unchanged). Elsewhere (Wayland) SDL's own answers stand.
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <string>
 
 #include "platform/sdl/sdl_backend.h"
 
@@ -51,6 +55,27 @@ bool XDisplayAnswers(uint32_t timeoutMs) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
     return false;
+}
+
+void SetX11Title(const std::string& title) {
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!X11Handles(SdlWindow.Window, display, xwindow)) return;
+    // Window managers read _NET_WM_NAME as UTF-8; the old WM_NAME is Latin-1, so a character beyond it reads "-".
+    const auto* utf8 = reinterpret_cast<const unsigned char*>(title.c_str());
+    XChangeProperty(display, xwindow, XInternAtom(display, "_NET_WM_NAME", False),
+                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace, utf8, static_cast<int>(title.size()));
+    std::string latin1;
+    for (size_t i = 0; i < title.size();) {
+        const unsigned char lead = utf8[i];
+        const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (length == 2 && i + 1 < title.size() && lead <= 0xC3) latin1 += static_cast<char>((lead & 0x1F) << 6 | (utf8[i + 1] & 0x3F));
+        else latin1 += length == 1 ? static_cast<char>(lead) : '-';
+        i += length;
+    }
+    XChangeProperty(display, xwindow, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(latin1.c_str()), static_cast<int>(latin1.size()));
+    XFlush(display);
 }
 
 void QuietWakeupErrors() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "editor/color_map.h"
+#include "editor/history.h"
 #include "editor/new_texture.h"
 #include "editor/patterns.h"
 #include "editor/texture_snapshot.h"
@@ -32,6 +33,7 @@
 #include "toolkit/input.h"
 #include "toolkit/drawing.h"
 #include "toolkit/screens.h"
+#include "x11_title.h"
 
 namespace {
 
@@ -70,10 +72,10 @@ Helper StartHelper(const std::vector<std::string>& args, const std::string& inpu
     if (h.Pid == 0) {
         const int in = open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);
         const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int quiet = open("/dev/null", O_WRONLY);
+        const int quiet = open((out + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(in, 0);
         dup2(o, 1);
-        dup2(quiet, 2);  // xclip left serving in the background says so when the display goes
+        dup2(quiet, 2);  // kept apart: xclip left serving in the background says so when the display goes
         execvp(argv[0], argv.data());
         _exit(127);
     }
@@ -156,6 +158,7 @@ protected:
         CurrentEntry = HighlightedEntry = 1;
         DrawSwatches();
         NewTexture();
+        ClearHistory();
         QuitRequested = false;
         Steps.clear();
         NextStep = 0;
@@ -201,6 +204,14 @@ protected:
             return true;
         };
     }
+    // Waits (cycle after cycle) until done holds, at most this many seconds.
+    static std::function<bool()> Within(int seconds, std::function<bool()> done) {
+        auto started = std::make_shared<std::chrono::steady_clock::time_point>();
+        return [seconds, done, started] {
+            if (*started == std::chrono::steady_clock::time_point{}) *started = std::chrono::steady_clock::now();
+            return done() || std::chrono::steady_clock::now() - *started > std::chrono::seconds(seconds);
+        };
+    }
     static void PushCtrl(SDL_Keycode key, SDL_Scancode scan) { PushKeyDown(key, scan, KMOD_LCTRL); }
 };
 
@@ -208,11 +219,11 @@ TEST_F(SdlClipboardTest, CtrlCGivesOtherProgramsWhatGenWrites) {
     Helper reader;
     int status = 0;
     const std::string out = folder_ + "/clipboard.txt";
-    Steps = {Once([] { PushCtrl(SDLK_c, SDL_SCANCODE_C); }), Once([] {}),
+    Steps = {Once([] { PushCtrl(SDLK_c, SDL_SCANCODE_C); }), Within(5, [] { return !Messages.empty(); }),
              Once([&] { reader = StartHelper({"xclip", "-o", "-selection", "clipboard"}, "", out); }),
              Until(reader, status)};
     RunEditor();
-    ASSERT_EQ(status, 0) << "xclip could not read the clipboard";
+    ASSERT_EQ(status, 0) << "xclip could not read the clipboard: " << ReadAll(out + ".err");
     const std::string text = ReadAll(out);
     EXPECT_EQ(text, ClipboardDeclaration(ClipboardTextureName));
     EXPECT_EQ(text.find('\r'), std::string::npos);
@@ -243,11 +254,13 @@ TEST_F(SdlClipboardTest, CtrlVOpensATextureAnotherProgramPutOnTheClipboard) {
     Helper writer, second;
     int status = 0, secondStatus = 0;
     TextureSnapshot pasted;
+    std::string title;
     Steps = {Once([&] { writer = StartHelper({"xclip", "-i", "-selection", "clipboard"}, folder_ + "/dune.inc",
                                              folder_ + "/xclip.out"); }),
              Until(writer, status),  // xclip goes on serving in the background once its first process ends
              Once([] { PushCtrl(SDLK_v, SDL_SCANCODE_V); }), [] { return !Messages.empty(); },
              Once([&] { pasted = CaptureTexture(); }),
+             Within(5, [&] { return (title = ShownWindowTitle()) == "DUNE from the clipboard * \u2014 Velmora"; }),
              Once([&] { second = StartHelper({"xclip", "-i", "-selection", "clipboard"}, folder_ + "/note.txt",
                                              folder_ + "/xclip.out"); }),
              Until(second, secondStatus), Once([] { PushCtrl(SDLK_v, SDL_SCANCODE_V); }),
@@ -255,6 +268,7 @@ TEST_F(SdlClipboardTest, CtrlVOpensATextureAnotherProgramPutOnTheClipboard) {
     RunEditor();
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(SameTexture(pasted, expected.front().Texture)) << "the pasted texture is the hand-written one";
+    EXPECT_EQ(title, "DUNE from the clipboard * \u2014 Velmora") << "the title the window manager shows";
     EXPECT_EQ(Messages, (std::vector<std::string>{"Pasted!", "No texture on the clipboard!"}));
     EXPECT_TRUE(SameTexture(CaptureTexture(), pasted)) << "text without a texture changes nothing";
 }

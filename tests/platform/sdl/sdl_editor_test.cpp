@@ -50,6 +50,7 @@ struct SdlEditorTest : SdlBackendTest {
         CurrentEntry = HighlightedEntry = 1;
         DrawSwatches();
         NewTexture();
+        ClearHistory();
         QuitRequested = false;
         Cycles.clear();
         NextCycle = 0;
