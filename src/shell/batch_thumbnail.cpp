@@ -35,6 +35,7 @@ int RunThumbnail(const CommandLine& line) {
     std::string png;
     if (!EncodePng(image.Width, image.Height, image.Pixels, png)) return BatchFailure("cannot encode the picture as PNG");
     EndIfSignalled();
-    if (WriteOutputFile(line.ThumbnailOutput, png, false) != FileResult::Ok) return BatchWriteFailure(line.ThumbnailOutput);
+    // Written into the file the service made, which it may hold open and read through its own handle.
+    if (WriteIntoOutputFile(line.ThumbnailOutput, png) != FileResult::Ok) return BatchWriteFailure(line.ThumbnailOutput);
     return 0;
 }

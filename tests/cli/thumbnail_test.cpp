@@ -2,6 +2,7 @@
 // installed .thumbnailer file, under bubblewrap with only the system's files read-only, the input read-only and the
 // output folder as /tmp, no home folder and no network.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <png.h>
 #include <unistd.h>
 
@@ -160,6 +161,24 @@ TEST_F(Thumbnail, WhatIsNotATextureGetsNoThumbnail) {
         EXPECT_NE(run.ExitCode, 0) << text;
         EXPECT_EQ(Listing(out), std::vector<std::string>{"gnome-desktop-file-to-thumbnail.vtx"}) << "nothing written";
     }
+}
+
+// Tumbler makes the output file, holds it open and reads the picture through that handle once the thumbnailer ends.
+TEST(ThumbnailOutput, AServiceHoldingTheOutputOpenReadsThePicture) {
+    TempFolder folder;
+    WriteText("stone.vtx", FlatTexture(40, 40, 10));
+    WriteText("tumbler-AbC123.png", "");
+    const int held = open("tumbler-AbC123.png", O_RDONLY);
+    ASSERT_GE(held, 0);
+    const ProgramRun run = RunProgram({"--thumbnail", "32", "stone.vtx", "tumbler-AbC123.png"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    std::string seen(64, '\0');
+    const ssize_t got = read(held, seen.data(), seen.size());
+    close(held);
+    ASSERT_GT(got, 8) << "the picture is in the file the service holds";
+    EXPECT_EQ(seen.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    const Picture p = ReadPng("tumbler-AbC123.png");
+    EXPECT_TRUE(p.Ok && p.Width == 32 && p.Height == 32);
 }
 
 }  // namespace
