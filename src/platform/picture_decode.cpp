@@ -8,11 +8,12 @@
 
 #include <jerror.h>
 #include <jpeglib.h>
-#include <png.h>
 
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
+
+#include "platform/png_memory.h"
 
 namespace {
 // An interlaced PNG can only be read whole; one of more pixels than this is refused.
@@ -38,22 +39,7 @@ void SampleRow(const uint8_t* pixels, int width, int channels, int step, std::ve
 
 // --- PNG --------------------------------------------------------------------------------------------------------
 
-struct ByteSource {
-    const std::string* Bytes;
-    size_t At = 0;
-};
-
-void TakeBytes(png_structp png, png_bytep data, png_size_t length) {
-    ByteSource& source = *static_cast<ByteSource*>(png_get_io_ptr(png));
-    if (length > source.Bytes->size() - source.At) png_error(png, "truncated");
-    std::memcpy(data, source.Bytes->data() + source.At, length);
-    source.At += length;
-}
-
-void QuietPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void QuietPngWarning(png_structp, png_const_charp) {}
-
-bool ReadPng(ByteSource* source, PictureSample* out, std::vector<uint8_t>* row, std::vector<png_bytep>* rows,
+bool ReadPng(PngByteSource* source, PictureSample* out, std::vector<uint8_t>* row, std::vector<png_bytep>* rows,
              PictureProblem* problem) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietPngError, QuietPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -61,7 +47,7 @@ bool ReadPng(ByteSource* source, PictureSample* out, std::vector<uint8_t>* row, 
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    png_set_read_fn(png, source, TakeBytes);
+    png_set_read_fn(png, source, TakePngBytes);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     const uint64_t pixels = uint64_t{width} * height;
@@ -194,7 +180,7 @@ PictureProblem SamplePicture(const std::string& bytes, PictureSample& out) {
     PictureProblem problem = PictureProblem::Damaged;
     bool read = false;
     if (StartsWith(bytes, "\x89PNG\r\n\x1a\n", 8)) {
-        ByteSource source{&bytes};
+        PngByteSource source{&bytes};
         std::vector<png_bytep> rows;
         read = ReadPng(&source, &sample, &row, &rows, &problem);
     } else if (StartsWith(bytes, "\xff\xd8\xff", 3)) {

@@ -24,6 +24,7 @@
 #include "output/povray_judge.h"
 #include "platform/desktop.h"
 #include "platform/text.h"
+#include "sdl_editor_screen.h"
 #include "sdl_fixture.h"
 #include "shell/desktop_commands.h"
 #include "shell/dispatch.h"
@@ -147,19 +148,7 @@ protected:
         ResetDesktop();
         std::string error;
         ASSERT_TRUE(BackendOpenDisplay(error)) << error;
-        SDL_SetWindowSize(SdlWindow.Window, 800, 600);
-        ResetFonts();
-        InitScreens();
-        LoadFonts();
-        BuildScreens();
-        ShowScreen("Main", true);
-        TextureParams = TextureParams_t{};
-        PatternIndex = 1;
-        CurrentEntry = HighlightedEntry = 1;
-        DrawSwatches();
-        NewTexture();
-        ClearHistory();
-        QuitRequested = false;
+        ShowFreshEditor();
         Steps.clear();
         NextStep = 0;
         Repeats = 0;
@@ -231,7 +220,8 @@ TEST_F(SdlClipboardTest, CtrlCGivesOtherProgramsWhatGenWrites) {
 
     // What a scene writer pastes is a texture POV-Ray reads.
     std::ofstream(folder_ + "/PASTED.INC") << text;
-    std::vector<PovrayJob> jobs = {{folder_, "PASTED.INC", {ClipboardTextureName}}};
+    std::vector<PovrayJob> jobs(1);
+    jobs[0].Folder = folder_, jobs[0].IncludeName = "PASTED.INC", jobs[0].TextureNames = {ClipboardTextureName};
     RenderWithPovray(jobs);
     EXPECT_EQ(jobs[0].ExitCode, 0) << PovrayErrors(jobs[0].Log);
 }

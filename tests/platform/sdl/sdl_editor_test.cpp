@@ -17,6 +17,7 @@
 #include "output/texture_file.h"
 #include "platform/desktop.h"
 #include "platform/text.h"
+#include "sdl_editor_screen.h"
 #include "sdl_fixture.h"
 #include "shell/dispatch.h"
 #include "shell/event_loop.h"
@@ -38,20 +39,7 @@ void RunNextCycle() {
 struct SdlEditorTest : SdlBackendTest {
     void SetUp() override {
         SdlBackendTest::SetUp();
-        SDL_SetWindowSize(SdlWindow.Window, 800, 600);  // window and screen coordinates agree
-        BackendPollMouse();
-        ResetFonts();
-        InitScreens();
-        LoadFonts();
-        BuildScreens();
-        ShowScreen("Main", true);
-        TextureParams = TextureParams_t{};
-        PatternIndex = 1;
-        CurrentEntry = HighlightedEntry = 1;
-        DrawSwatches();
-        NewTexture();
-        ClearHistory();
-        QuitRequested = false;
+        ShowFreshEditor();
         Cycles.clear();
         NextCycle = 0;
     }
