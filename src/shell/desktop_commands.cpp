@@ -79,9 +79,8 @@ Change OpenDroppedTexture(const std::string& path) {
             ShowGalleryAt(FolderOf(path), BaseName(path), target.DeclaredName);
             return Change::IfDifferent;
         }
-        // The reader's line names the whole path; the message names the file.
-        Show(ShownName(path) + error.substr(error.find(": ") == std::string::npos ? error.size() : error.find(": ")),
-             MessageSeconds);
+        // The reader's line starts with the whole path; the message names the file alone.
+        Show(ShownName(path) + (error.rfind(path, 0) == 0 ? error.substr(path.size()) : ": " + error), MessageSeconds);
         return Change::None;
     }
     ApplyTexture(target.Texture);

@@ -24,6 +24,8 @@
 #include "render/renderer.h"
 #include "shell/desktop_commands.h"
 #include "shell/help_screen.h"
+#include "shell/start_target.h"
+#include "shell/startup.h"
 #include "support/harness.h"
 #include "toolkit/input.h"
 
@@ -235,6 +237,30 @@ TEST_F(DesktopCommands, ADroppedPictureOffersItsTenColours) {
     }
     EXPECT_TRUE(ShownInGeneral("cut.png: the picture is damaged or cut short"));
     EXPECT_TRUE(SameTexture(undone, before)) << "one step undoes the colours, the damaged picture took none";
+}
+
+StartRequest ColoursAtStart;
+
+// --colors-from for the editor: the start texture with the picture's colours, one step that Ctrl+Z takes back.
+TEST_F(DesktopCommands, ColoursFromAPictureAtTheStartAreOneStepToUndo) {
+    WriteText("BANDS.PNG", BandsPng(TenBands));
+    WriteText("stone.vtx", Corpus("corpus/checker.vtx"));
+    std::string error;
+    ASSERT_TRUE(PrepareStart("stone.vtx", ColoursAtStart, error)) << error;
+    ASSERT_TRUE(PrepareStartColors("BANDS.PNG", ColoursAtStart, error)) << error;
+    TextureSnapshot started, undone;
+    std::string title;
+    Script s;
+    s.Enter().Idle().Do([&] { started = CaptureTexture(), title = Headless.Title; }).TypeAhead(CtrlZ).Idle();
+    s.Do([&] { undone = CaptureTexture(); });
+    ASSERT_TRUE(RunWith(s, [] { RunVelmora(ColoursAtStart); }).Stopped);
+    for (int n = 1; n <= 10; ++n) {
+        const ColorMapEntry& e = started.Params.ColorMap[n];
+        const Band& b = TenBands[size_t(n) - 1];
+        EXPECT_EQ((std::vector<int>{e.R, e.G, e.B, e.Filter}), (std::vector<int>{b.R, b.G, b.B, 0})) << "entry " << n;
+    }
+    EXPECT_TRUE(SameTexture(undone, TextureOf(Corpus("corpus/checker.vtx"))));
+    EXPECT_EQ(title, "stone.vtx * \u2014 Velmora") << "the colours are a change the file does not hold";
 }
 
 TEST_F(DesktopCommands, F1ShowsTheKeysAndGivesMainBackExactly) {

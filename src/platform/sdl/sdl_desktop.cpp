@@ -23,7 +23,5 @@ bool BackendGetClipboard(std::string& text) {
 }
 
 void BackendSetTitle(const std::string& title) {
-    if (!SdlWindow.Window) return;
-    SDL_SetWindowTitle(SdlWindow.Window, title.c_str());
-    SetX11Title(title);
+    if (SdlWindow.Window && !SetX11Title(title)) SDL_SetWindowTitle(SdlWindow.Window, title.c_str());
 }

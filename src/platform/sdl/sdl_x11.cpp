@@ -4,7 +4,7 @@
 // second X connection; one still on its way when the window is destroyed comes back as BadWindow, which Xlib's
 // default handler prints and turns into exit status 1), whether the display answers at all before SDL waits on it
 // for ever, and a title beyond ASCII (SDL 2.26 converts it through the C library's locale, which in the "C" locale
-// leaves the title window managers show unchanged). Elsewhere (Wayland) SDL's own answers stand.
+// fails, leaves the title window managers show unchanged and leaks what it had converted). Elsewhere (Wayland) SDL's own answers stand.
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -57,10 +57,10 @@ bool XDisplayAnswers(uint32_t timeoutMs) {
     return false;
 }
 
-void SetX11Title(const std::string& title) {
+bool SetX11Title(const std::string& title) {
     Display* display = nullptr;
     ::Window xwindow = 0;
-    if (!X11Handles(SdlWindow.Window, display, xwindow)) return;
+    if (!X11Handles(SdlWindow.Window, display, xwindow)) return false;
     // Window managers read _NET_WM_NAME as UTF-8; the old WM_NAME is Latin-1, so a character beyond it reads "-".
     const auto* utf8 = reinterpret_cast<const unsigned char*>(title.c_str());
     XChangeProperty(display, xwindow, XInternAtom(display, "_NET_WM_NAME", False),
@@ -76,6 +76,7 @@ void SetX11Title(const std::string& title) {
     XChangeProperty(display, xwindow, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(latin1.c_str()), static_cast<int>(latin1.size()));
     XFlush(display);
+    return true;
 }
 
 void QuietWakeupErrors() {
