@@ -25,6 +25,8 @@ int RunThumbnail(const CommandLine& line) {
 
     RenderRequest request;
     request.Width = request.Height = line.ThumbnailSize;
+    // Large thumbnails have pixels enough to look smooth; smoothing them would double the time.
+    request.Antialias = line.ThumbnailSize <= 256;
     const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     const long long left = static_cast<long long>(ThumbnailBudgetMs) - FinishingMs - spent.count();
     if (left <= 0) return BatchFailure(line.ThumbnailInput + ": Too slow to preview");

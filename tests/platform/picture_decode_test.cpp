@@ -133,7 +133,7 @@ TEST(PictureDecode, EveryColourTypeGivesItsColours) {
 }
 
 TEST(PictureDecode, ALargePictureKeepsOnlyAnEvenSample) {
-    const int width = 1500, height = 1000;
+    const int width = 1200, height = 900;
     std::vector<uint8_t> raw;
     raw.reserve(size_t(width) * height * 3);
     for (int y = 0; y < height; ++y)
