@@ -40,6 +40,9 @@ TEST(DesktopCommandLine, WrongThumbnailAndRenderCommandLinesGiveOneLineAndExitTw
         EXPECT_EQ(run.ExitCode, 2) << c.Line;
         EXPECT_EQ(run.Err, c.Line + "\nTry 'velmora --help' for more information.\n");
     }
+    const std::string help = RunProgram({"--help"}).Out;
+    for (const char* option : {"--colors-from PICTURE", "--thumbnail SIZE INPUT OUTPUT"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
 // Ten bands, dark to light, each a level of the colour map.
