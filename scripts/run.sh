@@ -6,7 +6,7 @@ set -euo pipefail
 caller="$PWD"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-bash scripts/ensure-packages.sh g++ cmake make pkg-config libsdl2-dev libpng-dev hershey-fonts-data \
+bash scripts/ensure-packages.sh g++ cmake make pkg-config libsdl2-dev libpng-dev libjpeg-dev hershey-fonts-data \
   nlohmann-json3-dev povray
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
 cmake --build build-release --target velmora -j"$(nproc)"

@@ -9,6 +9,7 @@
 #include "editor/texture_view.h"
 #include "gallery/gallery_view.h"
 #include "gallery/variations.h"
+#include "output/open_texture.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/graphics.h"
@@ -117,7 +118,8 @@ void ShowSource(int source) {
         StartVariations(CaptureTexture());
         s.Listed = true;
     } else if (!s.Listed) {
-        StartListing(s.Listing, source == FolderSource ? CurrentFolder() : CollectionFolder());
+        const std::string folder = Gallery.FolderShown.empty() ? CurrentFolder() : Gallery.FolderShown;
+        StartListing(s.Listing, source == FolderSource ? folder : CollectionFolder());
         s.Listed = true;
         s.Selected = 0;
     }
@@ -252,10 +254,22 @@ bool ServeClick(int x, int y) {
     return Pick();
 }
 
+// The entry a dropped include file asked for, once the listing holds it; asked once.
+void SelectAsked() {
+    const std::vector<GalleryEntry>& entries = Shown().Listing.Entries;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].File == Gallery.SelectFile && entries[i].Name == Gallery.SelectName) {
+            Shown().Selected = static_cast<int>(i);
+            break;
+        }
+    Gallery.SelectFile.clear();
+}
+
 // Everything but drawing: the listing read on, its first page shown once it is complete, renders polled.
 void AdvanceGallery(int listingBudgetMs) {
     GalleryListing& l = Shown().Listing;
     if (!l.Done) ContinueListing(l, listingBudgetMs);
+    if (l.Done && Gallery.Source == FolderSource && !Gallery.SelectFile.empty()) SelectAsked();
     if (l.Done) ShowSelectedPage();
     AdvanceGalleryRenders(Gallery.Page);
     BackgroundWorkPending = BackgroundWorkPending || !l.Done;
@@ -277,14 +291,21 @@ void DrawGallery() {
 void OpenPicked() {
     const GalleryEntry& e = Shown().Listing.Entries[static_cast<size_t>(Shown().Selected)];
     ApplyTexture(e.Texture);
-    if (!Varying()) MarkTextureSaved();
+    if (!Varying()) {
+        MarkTextureSaved();
+        NoteOpenTexture(e.File, HasExtension(e.File, ".vtx") ? "" : e.Name);
+    }
     ShowWholeTexture(1);  // entry 1 ends current, as after "Load"
     SetFieldText("Main", "General", "Loaded!", 2);
 }
-}  // namespace
 
-void ShowGallery(int source) {
+// The gallery's own loop, showing source first; Folder lists folder ("": the current one) and selects the texture
+// named texture of file once the listing is read.
+void RunGallery(int source, const std::string& folder, const std::string& file, const std::string& texture) {
     if (Gallery.Open) return;
+    Gallery.FolderShown = folder;
+    Gallery.SelectFile = file;
+    Gallery.SelectName = texture;
     const ScreenCopy main = CopyScreen();
     const bool previewSuspended = Preview.Suspended;
     Preview.Suspended = true;
@@ -320,6 +341,14 @@ void ShowGallery(int source) {
     Preview.Suspended = previewSuspended;
     Gallery.Open = false;
     if (Gallery.Picked) OpenPicked();
+}
+
+}  // namespace
+
+void ShowGallery(int source) { RunGallery(source, "", "", ""); }
+
+void ShowGalleryAt(const std::string& folder, const std::string& file, const std::string& texture) {
+    RunGallery(FolderSource, folder, file, texture);
 }
 
 void SettleGallery() {

@@ -36,5 +36,7 @@ struct GalleryState {
     std::string DrawnTitle, DrawnLine, DrawnProgress, DrawnPage;
     int DrawnSelected = -1;     // the cell drawn as selected
     bool Picked = false;        // the selected texture is to be opened
+    std::string FolderShown;    // the folder Folder lists during this visit ("": the current folder)
+    std::string SelectFile, SelectName;  // the entry to select once the Folder listing is read ("": none)
 };
 extern GalleryState Gallery;

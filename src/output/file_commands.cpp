@@ -7,6 +7,7 @@
 #include "editor/texture_view.h"
 #include "output/generate.h"
 #include "output/include_load.h"
+#include "output/open_texture.h"
 #include "output/texture_file.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -76,6 +77,7 @@ void SaveCommand() {
         return;
     }
     MarkTextureSaved();
+    NoteOpenTexture(fileName, "");
     Show("Saved!", MessageSeconds);
 }
 
@@ -103,6 +105,7 @@ void LoadCommand() {
     }
     ApplyTexture(loaded);
     MarkTextureSaved();
+    NoteOpenTexture(fileName, "");
     ShowWholeTexture(1);  // entry 1 ends current, as after picking "Color1"
     Show("Loaded!", MessageSeconds);
 }

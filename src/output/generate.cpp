@@ -7,6 +7,7 @@
 #include "editor/texture_params.h"
 #include "editor/texture_snapshot.h"
 #include "output/declaration_writer.h"
+#include "output/open_texture.h"
 #include "platform/files.h"
 #include "toolkit/input.h"
 
@@ -50,6 +51,7 @@ bool ParseMandelValue(const std::string& answer, int16_t& value) {
 // With keepOld the declaration goes after the file's present content. A failure changes nothing.
 void WriteIncludeFile(const std::string& fileName, bool keepOld) {
     const std::string textureName = AskTextureName();
+    LastTextureName = textureName;
     const int16_t previousMandel = MandelValue;
     AskMandelValue();
 
@@ -59,10 +61,13 @@ void WriteIncludeFile(const std::string& fileName, bool keepOld) {
         return;
     }
     MarkTextureSaved();
+    NoteOpenTexture(fileName, textureName);
     Show("Finished!", 2);
 }
 
 }  // namespace
+
+std::string LastTextureName;
 
 bool IsValidTextureName(const std::string& name) {
     if (name.empty() || name.size() > static_cast<size_t>(TextureNameLength)) return false;

@@ -8,6 +8,9 @@
 // The longest texture name "General" takes.
 constexpr int16_t TextureNameLength = 40;
 
+// The texture name last given to Gen or Append in this session; "" before any.
+extern std::string LastTextureName;
+
 void GenerateTexture();
 void AppendTexture();
 bool OnlyOneNormal();

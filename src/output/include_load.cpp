@@ -8,6 +8,7 @@
 #include "editor/texture_view.h"
 #include "output/generate.h"
 #include "output/include_reader.h"
+#include "output/open_texture.h"
 #include "platform/files.h"
 #include "toolkit/input.h"
 
@@ -37,6 +38,7 @@ bool LoadIncludeInstead(const std::string& textureFileName) {
         }
         ApplyTexture(chosen->Texture);
         MarkTextureSaved();
+        NoteOpenTexture(fileName, chosen->Name);
         ShowWholeTexture(1);  // entry 1 ends current, as after loading a texture file
         Show("Loaded!", 2);
     }

@@ -23,3 +23,9 @@ uint32_t BackendTicks();
 void BackendTone(int hz);
 // Called by ExitProcess.
 [[noreturn]] void BackendExit(int code);
+// Called by SetClipboardText: the desktop's clipboard holds text afterwards; false when it cannot take it.
+bool BackendSetClipboard(const std::string& text);
+// Called by GetClipboardText: the clipboard's text ("" when it holds none); false when it cannot be read.
+bool BackendGetClipboard(std::string& text);
+// Called by SetWindowTitle when the title changes.
+void BackendSetTitle(const std::string& title);

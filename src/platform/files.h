@@ -44,6 +44,9 @@ void RollBackInterruptedWrites(const std::string& folder);
 // /dev/stdout on a pipe) is written directly, as the user asked; any other name as WriteFileAtomic (or
 // AppendFileAtomic with append) writes it.
 FileResult WriteOutputFile(const std::string& name, const std::string& content, bool append);
+// Called by --thumbnail: an existing file is written in place (emptied, then written), so a thumbnail service that
+// made it and holds it open reads the picture through its own handle; a new name is written as WriteOutputFile does.
+FileResult WriteIntoOutputFile(const std::string& name, const std::string& content);
 // Called by --render before it renders: false (with the reason) when WriteOutputFile could not write name.
 bool OutputWritable(const std::string& name);
 // Called by --render when a render failed: the bytes the user may still write on the disk that holds path; -1

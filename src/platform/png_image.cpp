@@ -2,9 +2,7 @@
 // read only once it is known to be complete.
 #include "platform/png_image.h"
 
-#include <png.h>
-
-#include <cstring>
+#include "platform/png_memory.h"
 
 namespace {
 void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
@@ -12,21 +10,6 @@ void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
 }
 void FlushNothing(png_structp) {}
 
-struct ByteSource {
-    const std::string* Bytes;
-    size_t At = 0;
-};
-
-void TakeBytes(png_structp png, png_bytep data, png_size_t length) {
-    ByteSource& source = *static_cast<ByteSource*>(png_get_io_ptr(png));
-    if (length > source.Bytes->size() - source.At) png_error(png, "truncated");
-    std::memcpy(data, source.Bytes->data() + source.At, length);
-    source.At += length;
-}
-
-// libpng reports an error through longjmp to the caller, which answers it; nothing is printed.
-void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void QuietWarning(png_structp, png_const_charp) {}
 
 void CollectText(png_structp png, png_infop info, const std::string& keyword, std::string& text) {
     png_textp chunks = nullptr;
@@ -40,7 +23,7 @@ void CollectText(png_structp png, png_infop info, const std::string& keyword, st
 // nothing that needs a destructor or that changes after the setjmp; what it fills belongs to the caller.
 bool WritePng(int width, int height, const std::vector<uint8_t>* rgb, std::string* bytes, std::string* key,
               std::string* value) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietPngError, QuietPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
@@ -66,14 +49,14 @@ bool WritePng(int width, int height, const std::vector<uint8_t>* rgb, std::strin
 }
 
 // The libpng calls of one decoding, kept apart from the caller's objects for the same reason as WritePng.
-bool ReadPng(ByteSource* source, const std::string* keyword, DecodedPng* decoded, std::vector<png_bytep>* rows) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
+bool ReadPng(PngByteSource* source, const std::string* keyword, DecodedPng* decoded, std::vector<png_bytep>* rows) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietPngError, QuietPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    png_set_read_fn(png, source, TakeBytes);
+    png_set_read_fn(png, source, TakePngBytes);
     png_set_user_limits(png, MaxDecodedSide, MaxDecodedSide);
     png_read_info(png, info);
     // Every colour type becomes 8-bit RGB without alpha.
@@ -109,7 +92,7 @@ bool EncodePng(int width, int height, const std::vector<uint8_t>& rgb, std::stri
 
 bool DecodePng(const std::string& bytes, const std::string& keyword, DecodedPng& out) {
     if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) return false;
-    ByteSource source{&bytes};
+    PngByteSource source{&bytes};
     DecodedPng decoded;
     std::vector<png_bytep> rows;
     if (!ReadPng(&source, &keyword, &decoded, &rows)) return false;

@@ -67,6 +67,18 @@ int TakeKey(std::initializer_list<int> codes) {
     return -1;
 }
 
+bool TakeExtendedKey(int scan) {
+    for (size_t i = 0; i + 1 < KeyQueue.size(); ++i) {
+        if (KeyQueue[i] != 0) continue;
+        if (KeyQueue[i + 1] == scan) {
+            KeyQueue.erase(KeyQueue.begin() + static_cast<long>(i), KeyQueue.begin() + static_cast<long>(i) + 2);
+            return true;
+        }
+        ++i;
+    }
+    return false;
+}
+
 void ResetKeyboard() { KeyQueue.clear(); }
 
 std::string ReadLine() {

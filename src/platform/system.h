@@ -14,6 +14,9 @@ void PushKey(uint8_t code);
 // Called by the event loop each pass: takes the first queued key that is one of codes out of the queue and
 // answers it (-1 when none is there); the other keys keep their order, and a scan code after 0 never counts.
 int TakeKey(std::initializer_list<int> codes);
+// Called by the event loop each pass: takes the first queued extended key with this scan code (0, scan) out of the
+// queue; false when none is there.
+bool TakeExtendedKey(int scan);
 // Called by tests and start-up: the key queue empty.
 void ResetKeyboard();
 // Called by WaitForEnter: reads keys up to Enter and answers them (Enter not included).

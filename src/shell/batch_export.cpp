@@ -45,13 +45,16 @@ int RunExport(const CommandLine& line) {
     std::string error;
     TextureTarget texture;
     if (!TakeBatchTexture(line.ExportFile, texture, error)) return BatchFailure(error);
+    if (!line.ColorsFrom.empty() && !TakeBatchColors(line.ColorsFrom, error)) return BatchFailure(error);
 
     // A texture of an include file keeps the name it is declared under; a texture file gives its base name.
     const std::string fallback = texture.FromInclude ? texture.DeclaredName : DefaultTextureName(texture.File);
-    const std::string name = UpperCase(line.TextureName.empty() ? fallback : line.TextureName);
+    const std::string given = line.TextureName.empty() ? fallback : line.TextureName;
+    const std::string name = UpperCase(given);
     if (!IsValidTextureName(name))
-        return BatchFailure("'" + name + "' is not a texture name: capitals and digits, up to " +
-                       std::to_string(TextureNameLength) + ", not starting with a digit (choose one with --name)");
+        return BatchFailure("'" + given + "' is not a texture name: letters and digits, up to " +
+                            std::to_string(TextureNameLength) +
+                            ", not starting with a digit; small letters are taken as capitals (choose one with --name)");
     if (PatternIndex == MandelPattern) {
         if (line.MandelValue != 0) MandelValue = static_cast<int16_t>(line.MandelValue);
         if (!IsMandelCount(MandelValue))

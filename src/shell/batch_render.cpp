@@ -18,6 +18,7 @@ int RunRender(const CommandLine& line) {
     std::string error;
     TextureTarget texture;
     if (!TakeBatchTexture(line.RenderFile, texture, error)) return BatchFailure(error);
+    if (!line.ColorsFrom.empty() && !TakeBatchColors(line.ColorsFrom, error)) return BatchFailure(error);
     if (PatternIndex == MandelPattern && line.MandelValue != 0) MandelValue = static_cast<int16_t>(line.MandelValue);
     // A render may take minutes; an output it could never write is said before it starts.
     if (!OutputWritable(line.OutputFile)) return BatchWriteFailure(line.OutputFile);

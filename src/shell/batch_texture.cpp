@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "editor/picture_colors.h"
 #include "output/generate.h"
 #include "platform/files.h"
 
@@ -12,6 +13,17 @@ bool TakeBatchTexture(const std::string& argument, TextureTarget& taken, std::st
     if (OnlyOneNormal()) return true;
     error = argument + ": Only one Normal allowed!";
     return false;
+}
+
+bool TakeBatchColors(const std::string& picture, std::string& error) {
+    ColorMapEntry colors[PictureColorCount];
+    std::string why;
+    if (!ReadPictureColors(picture, colors, why)) {
+        error = picture + ": " + why;
+        return false;
+    }
+    TakePictureColors(colors);
+    return true;
 }
 
 int BatchFailure(const std::string& line) {

@@ -5,6 +5,7 @@
 
 #include "editor/patterns.h"
 #include "editor/vary_random.h"
+#include "platform/folders.h"
 
 namespace {
 
@@ -161,6 +162,17 @@ bool ReadOption(Reader& r, const std::string& arg) {
     if (name == "--vary" || name == "--count" || name == "--strength" || name == "--lock" || name == "--seed")
         return ReadVaryOption(r, name, attached);
     if (name == "--name") return TakeValue(r, name, attached, line.TextureName);
+    if (name == "--colors-from") return TakeValue(r, name, attached, line.ColorsFrom);
+    if (name == "--thumbnail") {
+        if (!TakeValue(r, name, attached, value)) return false;
+        if (!ReadWhole(value, MinThumbnailSize, MaxThumbnailSize, line.ThumbnailSize))
+            return Fail(r, "--thumbnail wants a size from 16 to 1024, not '" + value + "'");
+        if (r.Next + 2 > r.Args.size()) return Fail(r, "--thumbnail needs SIZE INPUT OUTPUT");
+        line.ThumbnailInput = r.Args[r.Next++];
+        line.ThumbnailOutput = r.Args[r.Next++];
+        line.Mode = RunMode::Thumbnail;
+        return true;
+    }
     if (name == "-o" || name == "--output") return TakeValue(r, name, attached, line.OutputFile);
     return Fail(r, "unknown option '" + arg + "'");
 }
@@ -180,9 +192,20 @@ bool CheckCombination(Reader& r) {
         return true;
     }
     if (line.VaryOptionGiven) return Fail(r, "--count, --strength, --lock and --seed work only with --vary");
+    if (line.Mode == RunMode::Thumbnail) {
+        if (!line.ExportFile.empty() || !line.RenderFile.empty() || !line.Target.empty() || !line.OutputFile.empty() ||
+            !line.TextureName.empty() || line.Append || line.MandelValue != 0 || line.RenderOptionGiven ||
+            !line.ColorsFrom.empty() || line.FullScreen || line.Scale != 0)
+            return Fail(r, "--thumbnail takes no other option but --povray");
+        return true;
+    }
     if (line.Mode == RunMode::Render) {
         if (!line.Target.empty()) return Fail(r, "--render takes no FOLDER or FILE argument");
         if (line.OutputFile.empty()) return Fail(r, "--render needs -o OUT.PNG");
+        // A name with another extension would hold PNG data under a name that promises something else.
+        const std::string base = line.OutputFile.substr(line.OutputFile.find_last_of('/') + 1);
+        if (base.find('.', 1) != std::string::npos && !HasExtension(base, ".png"))
+            return Fail(r, "--render writes PNG pictures only: name the output NAME.png, not '" + base + "'");
         if (!line.TextureName.empty()) return Fail(r, "--name works only with --export");
         if (line.Append) return Fail(r, "--append works only with --export");
         return true;
@@ -237,6 +260,7 @@ std::string UsageText() {
            "                [--shape sphere|cube|tile|both] [--backdrop wall|sky] [--mandel N]\n"
            "  or:  velmora --vary FILE.VTX|FILE.INC[:TEXTURE] --count N -o FOLDER\n"
            "                [--strength slight|medium|strong] [--lock p,c,n,f] [--seed S]\n"
+           "  or:  velmora --thumbnail SIZE INPUT OUTPUT\n"
            "Edit a POV-Ray texture in a window, or write a saved texture as a #declare without one.\n"
            "\n"
            "With FOLDER the editor starts there (as \"Path\" would); with a file it opens that texture\n"
@@ -247,6 +271,8 @@ std::string UsageText() {
            "  --scale N         open the window N times 800x600 (1 to 16); without it, the largest\n"
            "                    whole scale that fits the desktop\n"
            "  --povray PATH     the POV-Ray program for the preview (as VELMORA_POVRAY)\n"
+           "  --colors-from PICTURE  the colour map's ten entries from a PNG or JPEG picture\n"
+           "                    (also with --export and --render)\n"
            "\n"
            "Batch, no window and no display needed:\n"
            "  --export FILE.VTX|FILE.INC[:TEXTURE]\n"
@@ -273,6 +299,9 @@ std::string UsageText() {
            "  --strength S      slight, medium or strong; default: medium\n"
            "  --lock P,C,N,F    keep the pattern, colours, normal or finish as they are\n"
            "  --seed S          the seed (0 to 4294967295); default: VELMORA_SEED, else a random one\n"
+           "  --thumbnail SIZE INPUT OUTPUT\n"
+           "                    write a SIZExSIZE PNG picture of the texture file INPUT to OUTPUT\n"
+           "                    (16 to 1024; for file managers, within 10 seconds or not at all)\n"
            "\n"
            "  -h, --help        show this help and exit\n"
            "  --version         show the version and exit\n"

@@ -6,7 +6,7 @@
 #include "editor/vary.h"
 #include "render/scene.h"
 
-enum class RunMode { Editor, Help, Version, Export, Render, Vary, UsageError };
+enum class RunMode { Editor, Help, Version, Export, Render, Vary, Thumbnail, UsageError };
 
 struct CommandLine {
     RunMode Mode = RunMode::Editor;
@@ -31,9 +31,13 @@ struct CommandLine {
     bool VarySeedGiven = false;      // Vary: --seed, else VELMORA_SEED or a random one
     uint32_t VarySeed = 0;
     bool VaryOptionGiven = false;    // --count, --strength, --lock or --seed appeared
+    std::string ColorsFrom;   // Editor, Export and Render: --colors-from PICTURE
+    int ThumbnailSize = 0;    // Thumbnail: --thumbnail SIZE INPUT OUTPUT
+    std::string ThumbnailInput, ThumbnailOutput;
 };
 
 constexpr int MaxVaryCount = 999;
+constexpr int MinThumbnailSize = 16, MaxThumbnailSize = 1024;
 
 constexpr int MaxRenderSide = 4096;
 

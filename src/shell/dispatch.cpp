@@ -16,6 +16,7 @@
 #include "gallery/gallery_control.h"
 #include "output/file_commands.h"
 #include "output/generate.h"
+#include "output/open_texture.h"
 #include "platform/graphics.h"
 #include "toolkit/input.h"
 #include "toolkit/mouse.h"
@@ -24,9 +25,6 @@
 bool QuitRequested = false;
 
 namespace {
-// Whether an action is a step of the history: typed values count even when the number stays the same,
-// Load only when a texture came in, and commands that only write files or select an entry never.
-enum class Change { None, Always, IfDifferent };
 
 void SelectColorButton(int n) {
     CurrentEntry = static_cast<int16_t>(n);
@@ -55,7 +53,10 @@ void RunButtonAction(Button& button) {
     else if (caption == "Color3") SelectColorButton(3);
     else if (RunValueAction(caption)) {}
     else if (caption == "Gen") GenerateTexture();
-    else if (caption == "New") NewTexture();
+    else if (caption == "New") {
+        NewTexture();
+        ForgetOpenTexture();
+    }
     else if (caption == "Path") PathCommand();
     else if (caption == "Save") SaveCommand();
     else if (caption == "Load") LoadCommand();
@@ -69,19 +70,6 @@ Change ChangeOf(const std::string& caption) {
     for (const ValueInfo& info : ValueTable)
         if (caption == info.Caption) return Change::Always;
     return Change::None;
-}
-
-// Runs an action in copy drawing and records it in the history as its change says; the action answers its change.
-void RunRecorded(Change (*action)()) {
-    SetLineThickness(1);
-    SetWriteMode(CopyPut);
-    EndUndoMessage();
-    const EditState before = CaptureEditState();
-    const Change change = action();
-    const EditState after = CaptureEditState();
-    if (change == Change::Always || (change == Change::IfDifferent && !SameEditState(before, after)))
-        RecordChange(before, after);
-    SetPointerDrawing();
 }
 
 Change ClickAction() {
@@ -117,6 +105,18 @@ Change FlashedVaryAction() {
     return VaryAction();
 }
 }  // namespace
+
+void RunRecorded(const std::function<Change()>& action) {
+    SetLineThickness(1);
+    SetWriteMode(CopyPut);
+    EndUndoMessage();
+    const EditState before = CaptureEditState();
+    const Change change = action();
+    const EditState after = CaptureEditState();
+    if (change == Change::Always || (change == Change::IfDifferent && !SameEditState(before, after)))
+        RecordChange(before, after);
+    SetPointerDrawing();
+}
 
 void DispatchClick() { RunRecorded(ClickAction); }
 

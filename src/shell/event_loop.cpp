@@ -10,6 +10,7 @@
 #include "preview/large_view.h"
 #include "preview/preview.h"
 #include "recovery/recovery.h"
+#include "shell/desktop_commands.h"
 #include "shell/dispatch.h"
 #include "toolkit/mouse.h"
 
@@ -29,10 +30,12 @@ void EventLoop() {
         }
         if (!QuitRequested && (LastWheel.Notches != 0 || LastWheel.ShiftNotches != 0))
             TurnWheelOnValue(LastWheel.X, LastWheel.Y, LastWheel.Notches + 10 * LastWheel.ShiftNotches);
-        // Keys typed here wait for the next prompt; only undo, redo and the gallery's keys are taken out of the queue.
+        // Keys typed here wait for the next prompt; only undo, redo, the gallery's and the variations' keys, copy,
+        // paste and help are taken out of the queue.
         if (!QuitRequested) ServeUndoKeys();
         if (!QuitRequested && TakeKey({GalleryKey}) >= 0) GalleryCommand(false);
         if (!QuitRequested && TakeKey({VaryKey}) >= 0) VaryCommand(false);
+        if (!QuitRequested) ServeDesktop();
         if (!QuitRequested) ServeRecoveryNotice();
     } while (!QuitRequested);
 }

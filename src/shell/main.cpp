@@ -10,6 +10,7 @@
 #include "render/render_job.h"
 #include "shell/batch_export.h"
 #include "shell/batch_render.h"
+#include "shell/batch_thumbnail.h"
 #include "shell/batch_vary.h"
 #include "shell/command_line.h"
 #include "shell/start_target.h"
@@ -42,12 +43,15 @@ int main(int argc, char** argv) {
             return RunRender(line);
         case RunMode::Vary:
             return RunVary(line);
+        case RunMode::Thumbnail:
+            return RunThumbnail(line);
         case RunMode::Editor:
             break;
     }
     StartRequest start;
     std::string error;
-    if (!PrepareStart(line.Target, start, error)) {
+    if (!PrepareStart(line.Target, start, error) ||
+        (!line.ColorsFrom.empty() && !PrepareStartColors(line.ColorsFrom, start, error))) {
         Print(stderr, "velmora: " + error + "\n");
         return 1;
     }

@@ -2,6 +2,7 @@
 // program with one line and no window.
 #include "shell/start_target.h"
 
+#include "editor/picture_colors.h"
 #include "output/include_reader.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -48,6 +49,8 @@ bool ReadIncludeArgument(const std::string& target, const std::string& path, con
         error = path + ": not a texture include file";
         return false;
     }
+    out.TexturesInFile = textures.size();
+    out.DeclaredName = textures.front().Name;
     if (name.empty() && textures.size() > 1) {
         error = target + ": holds " + std::to_string(textures.size()) + " textures; name one as " + path + ":NAME";
         return false;
@@ -94,5 +97,17 @@ bool PrepareStart(const std::string& target, StartRequest& start, std::string& e
     if (!ReadTextureTarget(target, texture, error)) return false;
     start.Texture = texture.Texture;
     start.HasTexture = true;
+    start.File = texture.File;
+    if (texture.FromInclude) start.TextureName = texture.DeclaredName;
+    return true;
+}
+
+bool PrepareStartColors(const std::string& picture, StartRequest& start, std::string& error) {
+    std::string why;
+    if (!ReadPictureColors(picture, start.Colors, why)) {
+        error = picture + ": " + why;
+        return false;
+    }
+    start.HasColors = true;
     return true;
 }

@@ -11,6 +11,9 @@
 #include "editor/undo_command.h"
 #include "gallery/gallery.h"
 #include "gallery/gallery_control.h"
+#include "output/generate.h"
+#include "output/open_texture.h"
+#include "platform/desktop.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/mouse_driver.h"
@@ -18,6 +21,7 @@
 #include "platform/text.h"
 #include "preview/preview.h"
 #include "recovery/recovery.h"
+#include "shell/desktop_commands.h"
 #include "shell/dispatch.h"
 #include "shell/event_loop.h"
 #include "shell/layouts.h"
@@ -59,6 +63,7 @@ void PlatformStartUp() {
     ResetFonts();
     ResetMouseDriver();
     ResetKeyboard();
+    ResetDesktop();
     ConsoleLines.clear();
     Mouse = Mouse_t{};
     TextureParams = TextureParams_t{};
@@ -134,13 +139,17 @@ void RunVelmora(const StartRequest& start) {
     ShowScreen("Main", true);
     DrawSwatches();
     NewTexture();
+    LastTextureName.clear();
+    ForgetOpenTexture();
     if (start.HasTexture) {
         ApplyTexture(start.Texture);
         ShowWholeTexture(1);
+        NoteOpenTexture(start.File, start.TextureName);
     }
     DrawGalleryControl();
     MarkTextureSaved();
     StartUndoSession();
+    if (start.HasColors) TakeStartColors(start.Colors);
     StartRecovery();
     OfferRecovery();
     StartPreview();

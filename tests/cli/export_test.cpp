@@ -114,15 +114,15 @@ TEST(Export, FailuresSayWhyAndLeaveNothingBehind) {
         {{"--export", "shelf"}, "velmora: shelf: is a folder, not a texture file\n"},
         {{"--export", "TWO.VTX", "-o", "KEEP.INC"}, "velmora: TWO.VTX: Only one Normal allowed!\n"},
         {{"--export", "my-stone.vtx"},
-         "velmora: 'MY-STONE' is not a texture name: capitals and digits, up to 40, not starting with a digit "
-         "(choose one with --name)\n"},
-        {{"--export", "stone.vtx", "--name", "9LIVES"},
-         "velmora: '9LIVES' is not a texture name: capitals and digits, up to 40, not starting with a digit "
-         "(choose one with --name)\n"},
+         "velmora: 'my-stone' is not a texture name: letters and digits, up to 40, not starting with a digit; "
+         "small letters are taken as capitals (choose one with --name)\n"},
+        {{"--export", "stone.vtx", "--name", "1bad"},
+         "velmora: '1bad' is not a texture name: letters and digits, up to 40, not starting with a digit; "
+         "small letters are taken as capitals (choose one with --name)\n"},
         {{"--export", "stone.vtx", "--name", std::string(41, 'A')},
          "velmora: '" + std::string(41, 'A') +
-             "' is not a texture name: capitals and digits, up to 40, not starting with a digit (choose one with "
-             "--name)\n"},
+             "' is not a texture name: letters and digits, up to 40, not starting with a digit; small letters are "
+             "taken as capitals (choose one with --name)\n"},
         {{"--export", "stone.vtx", "-o", "folder.inc"}, "velmora: cannot write folder.inc: is a folder\n"},
         {{"--export", "stone.vtx", "-o", "no/such/OUT.INC"}, "velmora: cannot write no/such/OUT.INC: no such folder\n"},
         {{"--export", "stone.vtx", "-o", "./stone.vtx", "--append"},

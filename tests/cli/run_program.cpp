@@ -47,9 +47,8 @@ std::vector<std::string> PlainEnvironment() {
 }
 
 namespace {
-StartedProgram Start(const std::vector<std::string>& args, const std::string& folder,
-                     const std::vector<std::string>& env, const std::string& stdoutPath,
-                     const std::vector<std::string>& under = {}) {
+StartedProgram StartArgv(std::vector<std::string> argStore, const std::string& folder,
+                         const std::vector<std::string>& env, const std::string& stdoutPath) {
     StartedProgram started;
     char outPattern[] = "/tmp/velmora-out-XXXXXX";
     char errPattern[] = "/tmp/velmora-err-XXXXXX";
@@ -58,9 +57,6 @@ StartedProgram Start(const std::vector<std::string>& args, const std::string& fo
     if (stdoutPath.empty()) started.OutPath = outPattern;
     started.ErrPath = errPattern;
 
-    std::vector<std::string> argStore = under;
-    argStore.push_back(VELMORA_EXE);
-    argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<char*> argv, envp;
     for (std::string& a : argStore) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -81,6 +77,13 @@ StartedProgram Start(const std::vector<std::string>& args, const std::string& fo
     close(out);
     close(err);
     return started;
+}
+
+StartedProgram Start(const std::vector<std::string>& args, const std::string& folder,
+                     const std::vector<std::string>& env, const std::string& stdoutPath) {
+    std::vector<std::string> argv = {VELMORA_EXE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return StartArgv(argv, folder, env, stdoutPath);
 }
 }  // namespace
 
@@ -119,6 +122,11 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& f
     return FinishProgram(Start(args, folder, env, ""));
 }
 
+ProgramRun RunOther(const std::vector<std::string>& argv, const std::string& folder,
+                    const std::vector<std::string>& env) {
+    return FinishProgram(StartArgv(argv, folder, env, ""));
+}
+
 ProgramRun RunProgramToFile(const std::vector<std::string>& args, const std::string& stdoutPath) {
     return FinishProgram(Start(args, "", PlainEnvironment(), stdoutPath));
 }
@@ -134,5 +142,8 @@ void ExpectEachFails(const std::vector<FailureCase>& cases) {
 
 ProgramRun RunProgramUnder(const std::vector<std::string>& under, const std::vector<std::string>& args,
                            const std::vector<std::string>& env) {
-    return FinishProgram(Start(args, "", env, "", under));
+    std::vector<std::string> argv = under;
+    argv.push_back(VELMORA_EXE);
+    argv.insert(argv.end(), args.begin(), args.end());
+    return FinishProgram(StartArgv(argv, "", env, ""));
 }

@@ -28,6 +28,9 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& f
 // The same run by another program first in the command line (under: its path and its arguments, as strace).
 ProgramRun RunProgramUnder(const std::vector<std::string>& under, const std::vector<std::string>& args,
                            const std::vector<std::string>& env = PlainEnvironment());
+// Runs another program (argv[0] its path) the same way: the built program inside a sandbox, or a helper beside it.
+ProgramRun RunOther(const std::vector<std::string>& argv, const std::string& folder = "",
+                    const std::vector<std::string>& env = PlainEnvironment());
 // The same with standard output going to an existing file (such as /dev/full) instead of being captured.
 ProgramRun RunProgramToFile(const std::vector<std::string>& args, const std::string& stdoutPath);
 

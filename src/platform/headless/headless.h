@@ -36,6 +36,9 @@ struct HeadlessState {
     bool DisplayOpen = false;
     bool FailDisplay = false;                           // make the next display open fail
     uint64_t PointerReads = 0;                          // mouse steps asked for (a step or an idle read)
+    std::string Clipboard;                              // the clipboard's text
+    bool ClipboardFails = false;                        // the clipboard can neither take nor give text
+    std::string Title;                                  // the window's title as last set
     // Asked for more steps when the program waits and the script is empty (a soak's generator); may add none.
     std::function<void(HeadlessStep::Kind wanted)> Refill;
 };
@@ -50,7 +53,7 @@ struct HeadlessResult {
 
 // Runs body with the script in Headless.Script; exits and stops end the run and are reported.
 HeadlessResult RunHeadless(const std::function<void()>& body);
-// Resets the virtual clock, tones, script and refill (not the framebuffer).
+// Resets the virtual clock, tones, script, refill, clipboard and title (not the framebuffer).
 void ResetHeadless();
 // Writes the current frame through the palette as an 800×600 RGB PNG; false on failure.
 bool WriteFramePng(const std::string& path, int scale = 1);

@@ -59,6 +59,9 @@ void ResetHeadless() {
     Headless.FailDisplay = false;
     Headless.DisplayOpen = false;
     Headless.Refill = nullptr;
+    Headless.Clipboard.clear();
+    Headless.ClipboardFails = false;
+    Headless.Title.clear();
 }
 
 HeadlessResult RunHeadless(const std::function<void()>& body) {
@@ -136,3 +139,17 @@ uint32_t BackendTicks() { return Headless.Clock; }
 void BackendTone(int hz) { Headless.Tones.emplace_back(Headless.Clock, hz); }
 
 void BackendExit(int code) { throw RunExited{code}; }
+
+bool BackendSetClipboard(const std::string& text) {
+    if (Headless.ClipboardFails) return false;
+    Headless.Clipboard = text;
+    return true;
+}
+
+bool BackendGetClipboard(std::string& text) {
+    if (Headless.ClipboardFails) return false;
+    text = Headless.Clipboard;
+    return true;
+}
+
+void BackendSetTitle(const std::string& title) { Headless.Title = title; }

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 
 #include "platform/graphics.h"
 
@@ -82,6 +83,12 @@ void ToggleFullScreen();
 // Called when the window opens and whenever it may have changed size (window events, repaints): RealW and RealH
 // from the display server, which may differ from what SDL believes after a full-screen request nobody honoured.
 void MeasureWindow();
+// Called by BackendSetTitle: on X11 sets the window's title itself, right for characters beyond ASCII, and answers
+// true; false elsewhere, where SDL's own setting stands.
+bool SetX11Title(const std::string& title);
+// Called by BackendOpenDisplay before SDL starts video on X11: true when the X display DISPLAY names answers
+// within timeoutMs (it is asked from a child process, which is ended when it does not).
+bool XDisplayAnswers(uint32_t timeoutMs);
 // Called by BackendOpenDisplay before SDL starts video: a wake-up message SDL sent to the window just before it was
 // destroyed no longer ends the program with an X error; every other X error is handled as before.
 void QuietWakeupErrors();

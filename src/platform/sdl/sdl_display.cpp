@@ -42,6 +42,9 @@ bool ListNames(const char* list, const char* driver) {
     return false;
 }
 
+// A display on the other side of the world answers within a second or two.
+constexpr uint32_t DisplayAnswerMs = 5000;
+
 const char* const NoDisplayLine = "Velmora needs a graphical display and found none (is DISPLAY or WAYLAND_DISPLAY set?)";
 
 bool IsSet(const char* value) { return value && *value; }
@@ -89,6 +92,15 @@ bool BackendOpenDisplay(std::string& error) {
     // (a Wayland client without XDG_RUNTIME_DIR does); there is nothing to find, so say so first.
     if (!IsSet(SDL_getenv("DISPLAY")) && !IsSet(SDL_getenv("WAYLAND_DISPLAY")) && !IsSet(SDL_getenv("SDL_VIDEODRIVER"))) {
         error = NoDisplayLine;
+        return false;
+    }
+    // Only X11 is named: SDL would try Wayland after a failing X11, and the Wayland library prints lines of its own.
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    if (!IsSet(requested) && !IsSet(SDL_getenv("WAYLAND_DISPLAY"))) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if ((!IsSet(requested) || ListNames(requested, "x11")) && IsSet(SDL_getenv("DISPLAY")) &&
+        !XDisplayAnswers(DisplayAnswerMs)) {
+        error = std::string("Velmora cannot open its window: the display ") + SDL_getenv("DISPLAY") +
+                " does not answer";
         return false;
     }
     QuietWakeupErrors();

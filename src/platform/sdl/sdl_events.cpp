@@ -1,10 +1,11 @@
 // sdl_events.cpp — the waits of the sdl backend (key wait, mouse poll, delay) and the handling of every
 // SDL event they take in: keys into the key queue, mouse motion, buttons and wheel into the mouse driver in
-// 800×600 coordinates, window changes, closing. Every wait also presents the frame when it is due.
+// 800×600 coordinates, dropped files into the desktop's queue, window changes, closing. Every wait also presents the frame when it is due.
 // It does not translate keys (sdl_keys.cpp) nor draw (sdl_present.cpp).
 #include <algorithm>
 
 #include "platform/backend.h"
+#include "platform/desktop.h"
 #include "platform/mouse_driver.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/system.h"
@@ -46,6 +47,13 @@ void HandleWheel(const SDL_MouseWheelEvent& wheel) {
     MouseWheelTurned(notches, (SDL_GetModState() & KMOD_SHIFT) != 0, x, y);
 }
 
+// A file or text dropped on the window waits for the event loop; SDL hands the text over for us to free.
+void HandleDrop(const SDL_DropEvent& drop) {
+    if (!drop.file) return;
+    PushDroppedItem({drop.file, drop.type == SDL_DROPFILE});
+    SDL_free(drop.file);
+}
+
 void HandleWindowEvent(const SDL_WindowEvent& window) {
     switch (window.event) {
         case SDL_WINDOWEVENT_CLOSE: ExitProcess(0);
@@ -71,7 +79,9 @@ int ServeEverything() {
 
 int HandleEvent(const SDL_Event& event) {
     ++EventsHandled;
-    if (event.type == SDL_WINDOWEVENT || (event.type >= SDL_KEYDOWN && event.type < SDL_JOYAXISMOTION)) NoteInput();
+    if (event.type == SDL_WINDOWEVENT || (event.type >= SDL_KEYDOWN && event.type < SDL_JOYAXISMOTION) ||
+        event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT)
+        NoteInput();
     switch (event.type) {
         case SDL_QUIT: ExitProcess(0);
         case SDL_WINDOWEVENT: HandleWindowEvent(event.window); return 0;
@@ -95,6 +105,8 @@ int HandleEvent(const SDL_Event& event) {
             return 0;
         }
         case SDL_MOUSEWHEEL: HandleWheel(event.wheel); return 0;
+        case SDL_DROPFILE:
+        case SDL_DROPTEXT: HandleDrop(event.drop); return 0;
         default: return 0;
     }
 }

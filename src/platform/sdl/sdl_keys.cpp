@@ -99,13 +99,15 @@ KeyTranslation TranslateKeyDown(const SDL_Keysym& key) {
         case SDLK_ESCAPE: return Control(27);
         default: break;
     }
-    // Undo, redo, the gallery and the variations arrive as the control codes a PC keyboard gives them: Ctrl+Z 26,
-    // Ctrl+Y and Ctrl+Shift+Z 25, Ctrl+O 15, Ctrl+R 18.
+    // Undo, redo, the gallery, the variations, copy and paste arrive as the control codes a PC keyboard gives them:
+    // Ctrl+Z 26, Ctrl+Y and Ctrl+Shift+Z 25, Ctrl+O 15, Ctrl+R 18, Ctrl+C 3 and Ctrl+V 22.
     if ((key.mod & KMOD_CTRL) && !alt) {
         if (key.sym == SDLK_z) return Control(key.mod & KMOD_SHIFT ? 25 : 26);
         if (key.sym == SDLK_y) return Control(25);
         if (key.sym == SDLK_o) return Control(15);
         if (key.sym == SDLK_r) return Control(18);
+        if (key.sym == SDLK_c) return Control(3);
+        if (key.sym == SDLK_v) return Control(22);
     }
     for (const ScanEntry& e : ExtendedKeys)
         if (e.Key == key.sym) return Extended(e.Scan);

@@ -2,6 +2,8 @@
 // time (from the idle hook, which every cycle runs): a level bar dragged, the wheel over value fields, and waits
 // that keep background work going.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,7 +13,11 @@
 #include "editor/new_texture.h"
 #include "editor/patterns.h"
 #include "editor/texture_params.h"
+#include "editor/texture_snapshot.h"
+#include "output/texture_file.h"
+#include "platform/desktop.h"
 #include "platform/text.h"
+#include "sdl_editor_screen.h"
 #include "sdl_fixture.h"
 #include "shell/dispatch.h"
 #include "shell/event_loop.h"
@@ -33,19 +39,7 @@ void RunNextCycle() {
 struct SdlEditorTest : SdlBackendTest {
     void SetUp() override {
         SdlBackendTest::SetUp();
-        SDL_SetWindowSize(SdlWindow.Window, 800, 600);  // window and screen coordinates agree
-        BackendPollMouse();
-        ResetFonts();
-        InitScreens();
-        LoadFonts();
-        BuildScreens();
-        ShowScreen("Main", true);
-        TextureParams = TextureParams_t{};
-        PatternIndex = 1;
-        CurrentEntry = HighlightedEntry = 1;
-        DrawSwatches();
-        NewTexture();
-        QuitRequested = false;
+        ShowFreshEditor();
         Cycles.clear();
         NextCycle = 0;
     }
@@ -121,6 +115,27 @@ TEST_F(SdlEditorTest, TheWheelStepsTheValueUnderThePointer) {
     FieldTextObserver = nullptr;
     EXPECT_EQ(Distinct(diffuse), (std::vector<double>{0.6, 0.61, 0.62, 0.72}));
     EXPECT_EQ(DiffuseText, "0.72");
+}
+
+// A texture file dropped on the window reaches the editor through the event the window system sends.
+TEST_F(SdlEditorTest, ATextureFileDroppedOnTheWindowOpensInTheEditor) {
+    static std::string path;
+    char folder[] = "/tmp/velmora-drop-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    path = std::string(folder) + "/stone.vtx";
+    std::ifstream corpus(VELMORA_SOURCE_DIR "/fuzz/corpus/checker.vtx");
+    const std::string text((std::istreambuf_iterator<char>(corpus)), std::istreambuf_iterator<char>());
+    std::ofstream(path) << text;
+    ResetDesktop();
+    Cycles = {[] { PushDrop(SDL_DROPFILE, path.c_str()); }, [] {}, [] {}};
+    RunEditor();
+    TextureSnapshot expected;
+    ASSERT_TRUE(ParseTextureFile(text, expected));
+    EXPECT_TRUE(SameTexture(CaptureTexture(), expected));
+    EXPECT_EQ(UndoSteps(), 1u);
+    EXPECT_EQ(WindowTitle(), "stone.vtx \u2014 Velmora");
+    EXPECT_STREQ(SDL_GetWindowTitle(SdlWindow.Window), "stone.vtx \u2014 Velmora");
+    std::filesystem::remove_all(folder);
 }
 
 int IdleRuns = 0;

@@ -82,3 +82,12 @@ inline void PushWheel(int x, int y, int notches, bool flipped = false) {
     e.wheel.mouseY = y;
     SDL_PushEvent(&e);
 }
+
+// A file (SDL_DROPFILE) or a piece of text (SDL_DROPTEXT) dropped on the window; SDL hands over a copy to be freed.
+inline void PushDrop(uint32_t type, const char* text) {
+    SDL_Event e{};
+    e.drop.type = type;
+    e.drop.windowID = WindowId();
+    e.drop.file = SDL_strdup(text);
+    SDL_PushEvent(&e);
+}

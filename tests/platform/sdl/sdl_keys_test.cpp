@@ -63,6 +63,8 @@ TEST_F(SdlBackendTest, KeysArriveAsPcKeyCodes) {
         P("Ctrl+Shift+Z", SDLK_z, SDL_SCANCODE_Z, {25}, KMOD_LCTRL | KMOD_LSHIFT),
         P("Ctrl+O", SDLK_o, SDL_SCANCODE_O, {15}, KMOD_RCTRL),
         P("Ctrl+R", SDLK_r, SDL_SCANCODE_R, {18}, KMOD_LCTRL),
+        P("Ctrl+C", SDLK_c, SDL_SCANCODE_C, {3}, KMOD_LCTRL),
+        P("Ctrl+V", SDLK_v, SDL_SCANCODE_V, {22}, KMOD_RCTRL),
         P("Ctrl+Alt+Z is no undo", SDLK_z, SDL_SCANCODE_Z, {}, KMOD_LCTRL | KMOD_LALT),
         P("Z alone (comes as text)", SDLK_z, SDL_SCANCODE_Z, {}),
         P("Shift alone", SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, {}),
