@@ -59,10 +59,18 @@ void WriteIncludeFile(const std::string& fileName, bool keepOld) {
         return;
     }
     MarkTextureSaved();
+    NoteIncludeTexture(fileName, textureName);
     Show("Finished!", 2);
 }
 
 }  // namespace
+
+std::string LastIncludeFile, LastIncludeTexture;
+
+void NoteIncludeTexture(const std::string& fileName, const std::string& name) {
+    LastIncludeFile = CurrentFolder() + "/" + fileName;
+    LastIncludeTexture = name;
+}
 
 bool IsValidTextureName(const std::string& name) {
     if (name.empty() || name.size() > static_cast<size_t>(TextureNameLength)) return false;

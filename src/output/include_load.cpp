@@ -37,6 +37,7 @@ bool LoadIncludeInstead(const std::string& textureFileName) {
         }
         ApplyTexture(chosen->Texture);
         MarkTextureSaved();
+        NoteIncludeTexture(fileName, chosen->Name);
         ShowWholeTexture(1);  // entry 1 ends current, as after loading a texture file
         Show("Loaded!", 2);
     }

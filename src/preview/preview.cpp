@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
+#include "editor/hand_motion.h"
 #include "editor/patterns.h"
 #include "output/generate.h"
 #include "platform/graphics.h"
@@ -68,6 +70,8 @@ void StartRenders() {
     CancelJobs();
     p.Hurried = false;
     p.AttemptedText = p.TextureText;
+    p.AttemptedHalf = HandMoving();
+    const int size = p.AttemptedHalf ? HalfThumbnailSize : ThumbnailSize;
     if (!OnlyOneNormal()) {
         p.Status = "Only one Normal allowed!";
         return;
@@ -82,7 +86,7 @@ void StartRenders() {
         settings.Folder = p.Folder;
         settings.SceneFile = SceneFiles[i];
         settings.ImageFile = ImageFiles[i];
-        settings.Width = settings.Height = ThumbnailSize;
+        settings.Width = settings.Height = size;
         settings.TimeoutMs = p.TimeoutMs;
         StartRenderJob(p.Jobs[i], settings);
         if (p.Jobs[i].State == JobState::Failed) {
@@ -106,16 +110,22 @@ void FinishRenders() {
             return;
         }
     if (p.Jobs[0].State != JobState::Done || p.Jobs[1].State != JobState::Done) return;
-    p.LastRenderMs[RenderIsWarm()] = MsSince(p.RenderStarted);
+    // Half-size pictures come quicker: their time would make the next full-size render look hopeless too soon.
+    if (!p.AttemptedHalf) p.LastRenderMs[RenderIsWarm()] = MsSince(p.RenderStarted);
     p.Hurried = false;
     p.Pictures = QuantizeImages({&p.Jobs[0].Image, &p.Jobs[1].Image}, ThumbnailSlots());
+    p.PictureSize = p.Jobs[0].Image.Width;
     p.PicturesPending = true;
     p.ShownText = p.AttemptedText;
+    p.ShownHalf = p.AttemptedHalf;
     p.Status = "";
     for (RenderJob& job : p.Jobs) job.State = JobState::Idle;
 }
 
-bool NewerStateWaits() { return Preview.TextureText != Preview.AttemptedText; }
+// A newer texture, or the full-size pictures of this one once the hand rests.
+bool NewerStateWaits() {
+    return Preview.TextureText != Preview.AttemptedText || (Preview.AttemptedHalf && !HandMoving());
+}
 
 // Running renders looked at; when they are over, the state that waited is rendered next.
 void LookAtRenders() {
@@ -177,8 +187,19 @@ void DrawPictures() {
     const QuantizedImages& q = Preview.Pictures;
     // Colours and pixels change between two presents of the frame: no wait lies between these calls.
     SetQuantizedPalette(q);
-    for (int k = 0; k < 2 && k < static_cast<int>(q.Indices.size()); ++k)
-        PutImage(ThumbnailX[k], ThumbnailY, ThumbnailSize, ThumbnailSize, q.Indices[k].data());
+    const int size = Preview.PictureSize;
+    std::vector<uint8_t> enlarged(size_t(ThumbnailSize) * ThumbnailSize);
+    for (int k = 0; k < 2 && k < static_cast<int>(q.Indices.size()); ++k) {
+        const uint8_t* indices = q.Indices[k].data();
+        if (size != ThumbnailSize) {
+            for (int y = 0; y < ThumbnailSize; ++y)
+                for (int x = 0; x < ThumbnailSize; ++x)
+                    enlarged[size_t(y) * ThumbnailSize + x] =
+                        indices[size_t(y * size / ThumbnailSize) * size + x * size / ThumbnailSize];
+            indices = enlarged.data();
+        }
+        PutImage(ThumbnailX[k], ThumbnailY, ThumbnailSize, ThumbnailSize, indices);
+    }
     Preview.PicturesPending = false;
     ++Preview.RendersShown;
 }

@@ -1,6 +1,7 @@
 // preview.h — the live preview on "Main": after every change of the texture, POV-Ray renders it on a sphere and a
 // rounded cube in the background; the two thumbnails and a status line show the result beside the title label.
-// During a continuous change the running render finishes and the newest state follows, a stream of pictures.
+// During a continuous change the running render finishes and the newest state follows, a stream of pictures; while
+// the hand moves (a knob held, the wheel turning) they are rendered at half size, and at full size once it rests.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -14,6 +15,7 @@
 extern bool PreviewEnabled;
 
 constexpr int ThumbnailSize = 105;
+constexpr int HalfThumbnailSize = (ThumbnailSize + 1) / 2;  // rendered while the hand moves, shown enlarged
 constexpr int ThumbnailY = 466;                 // top row of both pictures
 constexpr int ThumbnailX[2] = {307, 670};       // left column: sphere, cube
 constexpr int StatusX1 = 416, StatusX2 = 660;   // the status line under the title label
@@ -29,6 +31,9 @@ struct PreviewState {
     std::string TextureText;    // the current texture as the include file holds it
     std::string AttemptedText;  // the last texture a render was started (or refused) for
     std::string ShownText;      // the texture whose pictures are on the screen
+    bool AttemptedHalf = false;  // the last render started was at half size, as the hand was moving
+    bool ShownHalf = false;      // the pictures on the screen are half-size ones
+    int PictureSize = ThumbnailSize;  // the size of the pictures in Pictures
     RenderJob Jobs[2];          // sphere, cube
     std::chrono::steady_clock::time_point RenderStarted;
     uint32_t LastRenderMs[2] = {1000, 250};  // how long the last render took, cold and warm

@@ -89,6 +89,7 @@ void StartRenderJob(RenderJob& job, const RenderSettings& settings) {
     job.ImageFile = settings.ImageFile;
     job.Image = RgbImage{};
     job.Status.clear();
+    job.Messages.clear();
     if (RendererPath.empty() || !IsExecutableFile(RendererPath)) {
         Fail(job, "POV-Ray not found");
         return;
@@ -134,6 +135,7 @@ void PollRenderJob(RenderJob& job) {
             job.Retries = retries;
             return;
         }
+        job.Messages = report.Stderr;
         std::string reason = FirstErrorLine(report.Stderr);
         if (reason.empty() && notStarted) reason = NotStarted;
         if (reason.empty()) {

@@ -21,6 +21,7 @@ struct RenderJob {
     int Retries = 0;     // runs started again because POV-Ray never started its own
     RgbImage Image;      // when Done
     std::string Status;  // when Failed: the text for the status line
+    std::string Messages;  // when Failed: what POV-Ray wrote, for a caller that words its errors itself
 };
 
 // Starts the render of the settings' scene file; the job is Running, or Failed with its status text.

@@ -292,7 +292,8 @@ void ServeWarmRenderers() {
 
 void EndWarmRenderers(const std::string& folder) {
     for (size_t i = 0; i < Renderers.size();) {
-        if (Renderers[i].Of.Folder == folder) Forget(Renderers[i].Number);
+        if (Renderers[i].Of.Folder == folder || Renderers[i].Of.Folder.rfind(folder + "/", 0) == 0)
+            Forget(Renderers[i].Number);
         else ++i;
     }
 }

@@ -22,7 +22,7 @@ void EndWarmRenderer(int renderer);
 // Called by every poll of a render job and of the preview: readiness, gates, pausing idle renderers, tidying up.
 // Cheap when there is nothing to do.
 void ServeWarmRenderers();
-// Called when a private folder goes away (the preview stops): its renderers are ended.
+// Called when a private folder goes away (the preview stops): its renderers are ended, those of its subfolders too.
 void EndWarmRenderers(const std::string& folder);
 
 struct WarmRendererCounts {

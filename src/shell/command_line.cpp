@@ -95,7 +95,7 @@ bool ReadOption(Reader& r, const std::string& arg) {
     }
     if (name == "--size") {
         if (!TakeValue(r, name, attached, value)) return false;
-        line.RenderOptionGiven = true;
+        line.RenderOptionGiven = line.SizeGiven = true;
         const size_t x = value.find('x');
         const std::string limit = std::to_string(MaxRenderSide);
         if (x == std::string::npos || !ReadWhole(value.substr(0, x), 1, MaxRenderSide, line.RenderWidth) ||
@@ -105,17 +105,19 @@ bool ReadOption(Reader& r, const std::string& arg) {
     }
     if (name == "--shape") {
         if (!TakeValue(r, name, attached, value)) return false;
-        line.RenderOptionGiven = true;
+        line.RenderOptionGiven = line.ShapeGiven = true;
         if (!ParsePreviewShape(value, line.Shape))
             return Fail(r, "--shape wants sphere, cube, tile or both, not '" + value + "'");
         return true;
     }
     if (name == "--backdrop") {
         if (!TakeValue(r, name, attached, value)) return false;
-        line.RenderOptionGiven = true;
+        line.RenderOptionGiven = line.ShapeGiven = true;
         if (!ParsePreviewBackdrop(value, line.Backdrop)) return Fail(r, "--backdrop wants wall or sky, not '" + value + "'");
         return true;
     }
+    // The user's own scene, for the editor's large view or for --render.
+    if (name == "--scene") return TakeValue(r, name, attached, line.SceneFile);
     if (name == "--name") return TakeValue(r, name, attached, line.TextureName);
     if (name == "-o" || name == "--output") return TakeValue(r, name, attached, line.OutputFile);
     return Fail(r, "unknown option '" + arg + "'");
@@ -130,12 +132,14 @@ bool CheckCombination(Reader& r) {
         if (line.OutputFile.empty()) return Fail(r, "--render needs -o OUT.PNG");
         if (!line.TextureName.empty()) return Fail(r, "--name works only with --export");
         if (line.Append) return Fail(r, "--append works only with --export");
+        if (!line.SceneFile.empty() && line.ShapeGiven) return Fail(r, "--shape and --backdrop do not go with --scene");
         return true;
     }
     if (line.RenderOptionGiven) return Fail(r, "--size, --shape and --backdrop work only with --render");
     if (line.Mode == RunMode::Export) {
         if (!line.Target.empty()) return Fail(r, "--export takes no FOLDER or FILE argument");
         if (line.Append && line.OutputFile.empty()) return Fail(r, "--append needs -o OUT.INC");
+        if (!line.SceneFile.empty()) return Fail(r, "--scene works only with the editor or --render");
         return true;
     }
     if (!line.TextureName.empty()) return Fail(r, "--name works only with --export");
@@ -180,6 +184,8 @@ std::string UsageText() {
            "                [-o OUT.INC [--append]]\n"
            "  or:  velmora --render FILE.VTX|FILE.INC[:TEXTURE] -o OUT.PNG [--size WxH]\n"
            "                [--shape sphere|cube|tile|both] [--backdrop wall|sky] [--mandel N]\n"
+           "  or:  velmora --render FILE.VTX|FILE.INC[:TEXTURE] --scene FILE.POV -o OUT.PNG\n"
+           "                [--size WxH] [--mandel N]\n"
            "Edit a POV-Ray texture in a window, or write a saved texture as a #declare without one.\n"
            "\n"
            "With FOLDER the editor starts there (as \"Path\" would); with a file it opens that texture\n"
@@ -190,6 +196,7 @@ std::string UsageText() {
            "  --scale N         open the window N times 800x600 (1 to 16); without it, the largest\n"
            "                    whole scale that fits the desktop\n"
            "  --povray PATH     the POV-Ray program for the preview (as VELMORA_POVRAY)\n"
+           "  --scene FILE.POV  your own scene for the large view's \"Scene\" (kept for later runs)\n"
            "\n"
            "Batch, no window and no display needed:\n"
            "  --export FILE.VTX|FILE.INC[:TEXTURE]\n"
@@ -208,6 +215,8 @@ std::string UsageText() {
            "  --size WxH        the picture's size (1 to 4096 each); default: 640x480\n"
            "  --shape SHAPE     sphere, cube, tile or both; default: sphere\n"
            "  --backdrop KIND   wall (checker wall and floor) or sky; default: wall\n"
+           "  --scene FILE.POV  render your own scene instead, as if the texture include file it\n"
+           "                    #includes held the texture; default size: 640 wide, its camera's shape\n"
            "  --povray PATH     also names the renderer for --render\n"
            "\n"
            "  -h, --help        show this help and exit\n"

@@ -24,6 +24,9 @@ struct CommandLine {
     PreviewShape Shape = PreviewShape::Sphere;  // Render: --shape
     PreviewBackdrop Backdrop = PreviewBackdrop::Wall;  // Render: --backdrop
     bool RenderOptionGiven = false;  // --size, --shape or --backdrop appeared
+    bool SizeGiven = false;          // --size appeared
+    bool ShapeGiven = false;         // --shape or --backdrop appeared
+    std::string SceneFile;  // Editor: --scene, the large view's scene; Render: the user's scene to render in
 };
 
 constexpr int MaxRenderSide = 4096;
