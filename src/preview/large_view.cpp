@@ -65,12 +65,12 @@ bool IsChosen(const Choice& c) {
     switch (c.Kind) {
         case ChoiceKind::Shape: return !LargeView.ShowScene && c.Shape == LargeView.Shape;
         case ChoiceKind::Scene: return LargeView.ShowScene;
-        case ChoiceKind::Backdrop: return c.Backdrop == LargeView.Backdrop;
+        case ChoiceKind::Backdrop: return !LargeView.ShowScene && c.Backdrop == LargeView.Backdrop;
     }
     return false;
 }
 
-// The chosen shape and backdrop look pressed.
+// The chosen shape and backdrop look pressed; with the user's scene, only "Scene" does (it has its own backdrop).
 void DrawChoices() {
     Screen* screen = FindScreen(ViewScreen);
     for (Button& b : screen->Buttons)
@@ -159,7 +159,7 @@ void AdvanceShapeRenders(bool& showCoarse, bool& showFull) {
         CancelRenderJob(v.Coarse);
         showFull = true;
         v.FullShown = true;
-        v.Status = "";
+        v.Status = v.Note;
     } else if (v.Full.State == JobState::Failed) {
         CancelRenderJob(v.Coarse);
         v.Status = v.Full.Status;
@@ -218,9 +218,10 @@ void KeepChoices() { SaveViewChoices(CurrentViewChoices()); }
 bool ShowScene(const std::string& path) {
     std::string message;
     if (!OpenSceneView(path, message)) {
-        LargeView.Status = message;
+        LargeView.Status = LargeView.Note = message;
         return false;
     }
+    LargeView.Note.clear();
     CancelShapeRenders();
     LargeView.ShowScene = true;
     LargeView.ScenePath = SceneView.Scene.Path;
@@ -256,6 +257,7 @@ bool ClickView(int x, int y) {
     SetLineThickness(1);
     FlashButton(*b, 150);
     if (b->Caption == "Back") return true;
+    LargeView.Note.clear();
     if (b->Caption == "Render" && LargeView.ShowScene) RequestSceneRender();
     for (const Choice& c : Choices) {
         if (b->Caption != c.Caption) continue;
@@ -263,13 +265,9 @@ bool ClickView(int x, int y) {
         if (IsChosen(c)) continue;
         if (c.Kind == ChoiceKind::Shape) LargeView.Shape = c.Shape;
         else LargeView.Backdrop = c.Backdrop;
-        KeepChoices();
-        // The backdrop belongs to our own scene; the user's scene has its own.
-        if (c.Kind == ChoiceKind::Backdrop && LargeView.ShowScene) {
-            DrawChoices();
-            continue;
-        }
+        // A shape or a backdrop is our own stage again, in place of the user's scene.
         LargeView.ShowScene = false;
+        KeepChoices();
         PauseSceneView();
         DrawChoices();
         ClearPicture();
@@ -280,12 +278,12 @@ bool ClickView(int x, int y) {
 
 // The first picture: the user's scene when it was the last choice and can still be read, else the shapes'.
 void StartView() {
+    LargeView.Note.clear();
     if (LargeView.ShowScene && !ShowScene(LargeView.ScenePath)) {
-        const std::string message = LargeView.Status;
         LargeView.ShowScene = false;
         DrawChoices();
         StartLargeRenders();
-        LargeView.Status = message;
+        LargeView.Status = LargeView.Note;
         return;
     }
     if (!LargeView.ShowScene) StartLargeRenders();

@@ -21,6 +21,7 @@ struct LargeViewState {
     RenderJob Coarse, Full;
     bool CoarseShown = false, FullShown = false;
     std::string Status, DrawnStatus;
+    std::string Note;  // why the scene is not shown; stays in the status line until the next choice
     uint32_t TimeoutMs = 30000;
 };
 extern LargeViewState LargeView;

@@ -69,7 +69,7 @@ void SetStepStatus() {
 }
 
 void SaySlow() {
-    SceneView.Status = "Slow scene: its smallest picture takes over " + Seconds(SlowSceneMs / 1000.0) +
+    SceneView.Status = "Slow scene: its smallest picture takes over " + Seconds(SceneView.SlowMs / 1000.0) +
                        ". Press R or click Render.";
 }
 
@@ -79,14 +79,14 @@ void StartStep() {
     const int width = std::max(1, (v.Width + divisor - 1) / divisor), height = std::max(1, (v.Height + divisor - 1) / divisor);
     RenderSettings settings = SceneRenderSettings(v.Scene, v.Run, width, height, v.Step == SceneSteps - 1);
     settings.ImageFile = "step" + std::to_string(v.Step) + ".ppm";
-    settings.TimeoutMs = v.Step == 0 && !v.Requested ? SlowSceneMs : RequestedTimeoutMs;
+    settings.TimeoutMs = v.Step == 0 && !v.Requested ? v.SlowMs : RequestedTimeoutMs;
     StartRenderJob(v.Job, settings);
     if (v.Job.State == JobState::Failed) {
         v.Status = v.Job.Status;
         v.Step = -1;
         return;
     }
-    if (v.Job.Renderer == 0) v.Job.Settings.TimeoutMs += v.Step == 0 && !v.Requested ? ColdStartAllowanceMs : 0;
+    if (v.Job.Renderer == 0 && v.Step == 0 && !v.Requested) v.Job.Settings.TimeoutMs += v.ColdAllowanceMs;
     SetStepStatus();
 }
 
@@ -112,7 +112,11 @@ void FinishStep() {
     v.PicturePending = true;
     v.ShownStep = v.Step;
     v.Job.State = JobState::Idle;
-    if (v.Step == 0) v.Slow = false;
+    if (v.Step == 0) {
+        // Slow or not, by what this smallest step took; POV-Ray's own start does not count.
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - v.Job.Started).count();
+        v.Slow = ms > v.SlowMs + (v.Job.Renderer == 0 ? v.ColdAllowanceMs : 0);
+    }
     if (v.Step == SceneSteps - 1) {
         v.LastFullSeconds = std::chrono::duration<double>(Clock::now() - v.ChangeAt).count();
         v.Step = -1;

@@ -39,6 +39,7 @@ struct SceneViewState {
     bool PicturePending = false;
     uint32_t PicturesShown = 0;
     int FolderNumber = 0;
+    uint32_t SlowMs = SlowSceneMs, ColdAllowanceMs = ColdStartAllowanceMs;  // tests shorten them
 };
 extern SceneViewState SceneView;
 

@@ -18,7 +18,8 @@ namespace {
 // The shadow's name when it cannot stand in the place of the user's file.
 constexpr const char* ShadowName = "velmora-shadow.inc";
 // The system's programs and libraries, which POV-Ray needs to run at all.
-const char* const SystemFolders[] = {"/usr", "/lib", "/lib32", "/lib64", "/libx32", "/bin", "/sbin", "/etc"};
+const char* const SystemFolders[] = {"/usr", "/lib", "/lib32", "/lib64", "/libx32", "/bin", "/sbin", "/etc",
+                                     "/dev/zero", "/dev/random", "/dev/urandom"};
 
 std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
@@ -135,7 +136,7 @@ RenderSettings SceneRenderSettings(const UserScene& scene, const SceneRun& run, 
     }
     c.Readable.insert(c.Readable.end(), scene.LibraryPaths.begin(), scene.LibraryPaths.end());
     c.Readable.insert(c.Readable.end(), scene.ReadFolders.begin(), scene.ReadFolders.end());
-    c.Writable = {run.Folder};
+    c.Writable = {run.Folder, "/dev/null"};
     return settings;
 }
 

@@ -63,6 +63,10 @@ TEST(CommandLine, AMistakeInTheCommandLineGivesOneLineAHintAndExitTwo) {
         {{"--export", "A.VTX", "--append"}, "velmora: --append needs -o OUT.INC"},
         {{"--export", "A.VTX", "B.VTX"}, "velmora: --export takes no FOLDER or FILE argument"},
         {{"--export", "A.VTX", "--mandel", "300"}, "velmora: --mandel wants a whole number from 10 to 256, not '300'"},
+        {{"--scene"}, "velmora: option '--scene' needs a value"},
+        {{"--render", "A.VTX", "-o", "A.PNG", "--scene", "S.POV", "--shape", "cube"},
+         "velmora: --shape and --backdrop do not go with --scene"},
+        {{"--export", "A.VTX", "--scene", "S.POV"}, "velmora: --scene works only with the editor or --render"},
     };
     for (const UsageCase& c : cases) {
         const ProgramRun run = RunProgram(c.Args);
@@ -121,6 +125,8 @@ TEST(CommandLine, TheArgumentIsCheckedBeforeAnyWindow) {
         {"ONE.INC", 1, ""},
         {"GOOD.VTX", 1, ""},
         {"textures", 1, ""},
+        {"--scene=MISSING.POV", 1, "velmora: MISSING.POV: no such file\n"},
+        {"--scene=GOOD.VTX", 1, "velmora: GOOD.VTX: not a .pov file\n"},
     };
     for (const Case& c : cases) {
         const ProgramRun run = RunProgram({c.Arg});
@@ -131,6 +137,14 @@ TEST(CommandLine, TheArgumentIsCheckedBeforeAnyWindow) {
         else
             EXPECT_NE(run.Err.find("needs a graphical display"), std::string::npos) << c.Arg << ": " << run.Err;
     }
+    // A good scene is kept for the editor's large view.
+    std::ofstream("scene.pov") << "#include \"STONE.INC\"\n";
+    std::vector<std::string> env = PlainEnvironment();
+    env.push_back("XDG_CONFIG_HOME=" + folder.Path + "/config");
+    const ProgramRun kept = RunProgram({"--scene", "scene.pov"}, "", env);
+    EXPECT_NE(kept.Err.find("needs a graphical display"), std::string::npos) << kept.Err;
+    EXPECT_EQ(ReadFileBytes("config/velmora/view.conf"), "# Velmora's large view, kept between runs\nshape=scene\n"
+                                                         "backdrop=wall\nscene=" + folder.Path + "/scene.pov\n");
 }
 
 }  // namespace

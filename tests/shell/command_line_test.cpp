@@ -30,6 +30,14 @@ TEST(ParseCommandLine, OptionsAndTheArgumentLandInTheRecord) {
     EXPECT_EQ(line.MandelValue, 10);
     EXPECT_TRUE(line.Append);
 
+    line = ParseCommandLine({"--render", "A.VTX", "--scene", "my scene.pov", "-o", "A.PNG", "--size", "80x60"});
+    EXPECT_EQ(line.Mode, RunMode::Render);
+    EXPECT_EQ(line.SceneFile, "my scene.pov");
+    EXPECT_TRUE(line.SizeGiven);
+    line = ParseCommandLine({"--scene=column.pov", "scenes"});
+    EXPECT_EQ(line.Mode, RunMode::Editor);
+    EXPECT_EQ(line.SceneFile, "column.pov");
+
     EXPECT_EQ(ParseCommandLine({}).Mode, RunMode::Editor);
     EXPECT_EQ(ParseCommandLine({"--version", "--scale", "x"}).Mode, RunMode::Version);
     EXPECT_EQ(ParseCommandLine({"--scale", "x", "--version"}).Mode, RunMode::UsageError);
