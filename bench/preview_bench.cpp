@@ -1,8 +1,8 @@
 // The live preview's costs, each printed as a ratio or a time measured in this one run:
 // - change to both thumbnails drawn (warm renderers waiting), against a POV-Ray started cold for one 105×105
 //   picture of the preview scene (goal ≤ 0.4×);
-// - a colour knob dragged for 2 s at 60 motion events a second: new thumbnail pictures a second (goal ≥ 4) and
-//   whether the last picture shows the final level;
+// - a colour knob dragged for 2 s at 60 motion events a second: new thumbnail pictures a second (goal ≥ 12; they
+//   come at half size while the knob is held) and whether the last, full-size picture shows the final level;
 // - the pointer loop's pass rate (2 ms waits, as in the window) while renderers start and renders run back to
 //   back, against idle (goal ≥ 90 %);
 // - quantizing the two thumbnails (goal ≤ 10 ms) and the 640×480 view (goal ≤ 120 ms).
@@ -113,7 +113,9 @@ void BM_DragStream(benchmark::State& state) {
         StartPreview();
         SettlePreview();
         PollPreview();
-        WaitForWarmRenderers(2);
+        WaitForWarmRenderers(4);  // the thumbnails' two and the two waiting for half-size pictures
+        WarmRendererStats = WarmRendererCounts{};
+        Preview.RendersStarted = 0;
         const uint32_t shownBefore = Preview.RendersShown;
         uint32_t shownDuringDrag = 0;
         double releaseToFinal = -1;
@@ -149,7 +151,8 @@ void BM_DragStream(benchmark::State& state) {
             } else {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 step.Before = [&] {
-                    if (Preview.ShownText == Preview.TextureText && Preview.RendersShown > shownBefore) {
+                    if (Preview.ShownText == Preview.TextureText && !Preview.ShownHalf &&
+                        Preview.RendersShown > shownBefore) {
                         releaseToFinal = Seconds(Clock::now() - release);
                         QuitRequested = true;
                     }
@@ -161,6 +164,9 @@ void BM_DragStream(benchmark::State& state) {
         RunHeadless([] { EventLoop(); });
         Headless.Refill = nullptr;
         state.counters["pictures_per_s"] = shownDuringDrag / DragSeconds;
+        state.counters["renders_started"] = Preview.RendersStarted;
+        state.counters["handed_over"] = WarmRendererStats.HandedOver;
+        state.counters["renderers_started"] = WarmRendererStats.Started;
         state.counters["release_to_final_ms"] = releaseToFinal * 1000;
         state.counters["final_level_last"] = releaseToFinal >= 0 && TextureParams.ColorMap[CurrentEntry].G ==
                                                                          121 - std::clamp(finalY, 58, 121);

@@ -170,32 +170,6 @@ void AdvanceShapeRenders(bool& showCoarse, bool& showFull) {
     BackgroundWorkPending = v.Coarse.State == JobState::Running || v.Full.State == JobState::Running;
 }
 
-// Called once per pass, after the pointer cross is erased.
-void PollLargeView() {
-    bool showCoarse = false, showFull = false, showScene = false;
-    if (LargeView.ShowScene) {
-        showScene = PollSceneView();
-        LargeView.Status = SceneView.Status;
-    } else {
-        AdvanceShapeRenders(showCoarse, showFull);
-    }
-    if (!showCoarse && !showFull && !showScene && LargeView.Status == LargeView.DrawnStatus) return;
-    const GraphState saved = Graph;
-    SetViewPort(0, 0, ScreenWidth - 1, ScreenHeight - 1, true);
-    SetWriteMode(CopyPut);
-    SetLineThickness(1);
-    if (showScene) {
-        ShowPicture(SceneView.Picture, SceneView.Width, SceneView.Height);
-        SceneView.PicturePending = false;
-    } else if (showFull) {
-        ShowPicture(LargeView.Full.Image, LargeWidth, LargeHeight);
-    } else if (showCoarse) {
-        ShowPicture(LargeView.Coarse.Image, LargeWidth, LargeHeight);
-    }
-    DrawViewStatus();
-    Graph = saved;
-}
-
 void DrawViewScreen() {
     SetViewPort(0, 0, ScreenWidth - 1, ScreenHeight - 1, true);
     SetWriteMode(CopyPut);
@@ -289,6 +263,31 @@ void StartView() {
     if (!LargeView.ShowScene) StartLargeRenders();
 }
 }  // namespace
+
+void PollLargeView() {
+    bool showCoarse = false, showFull = false, showScene = false;
+    if (LargeView.ShowScene) {
+        showScene = PollSceneView();
+        LargeView.Status = SceneView.Status;
+    } else {
+        AdvanceShapeRenders(showCoarse, showFull);
+    }
+    if (!showCoarse && !showFull && !showScene && LargeView.Status == LargeView.DrawnStatus) return;
+    const GraphState saved = Graph;
+    SetViewPort(0, 0, ScreenWidth - 1, ScreenHeight - 1, true);
+    SetWriteMode(CopyPut);
+    SetLineThickness(1);
+    if (showScene) {
+        ShowPicture(SceneView.Picture, SceneView.Width, SceneView.Height);
+        SceneView.PicturePending = false;
+    } else if (showFull) {
+        ShowPicture(LargeView.Full.Image, LargeWidth, LargeHeight);
+    } else if (showCoarse) {
+        ShowPicture(LargeView.Coarse.Image, LargeWidth, LargeHeight);
+    }
+    DrawViewStatus();
+    Graph = saved;
+}
 
 void ShowLargePreview(PreviewShape shape) {
     if (!Preview.Running || LargeView.Open) return;

@@ -29,6 +29,9 @@ extern LargeViewState LargeView;
 // Called by the event loop for a press on a thumbnail: runs the large view until the user returns. It opens on the
 // thumbnail's shape, or on the last choice when no thumbnail shows that one (Tile, Both, the user's scene).
 void ShowLargePreview(PreviewShape shape);
+// Called once per pass of the view's loop, after the pointer cross is erased (and by the benchmark): finished
+// renders become pictures on the screen, the status line follows.
+void PollLargeView();
 // Called by tests through the headless script: waits in real time until the large view's renders are done;
 // the view's next pass draws them.
 void SettleLargeView();

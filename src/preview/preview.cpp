@@ -23,16 +23,28 @@ bool PreviewEnabled = false;
 PreviewState Preview;
 
 namespace {
-const char* const SceneFiles[2] = {"sphere.pov", "cube.pov"};
-const char* const ImageFiles[2] = {"sphere.ppm", "cube.ppm"};
+// Two sets of files: a state rendered ahead while the hand moves must not change what the other set is reading.
+const char* const SceneFiles[2][2] = {{"sphere.pov", "cube.pov"}, {"sphere1.pov", "cube1.pov"}};
+const char* const ImageFiles[2][2] = {{"sphere.ppm", "cube.ppm"}, {"sphere1.ppm", "cube1.ppm"}};
+const char* const TextureFiles[2] = {PreviewTextureFile, "texture1.inc"};
 const PreviewShape Shapes[2] = {PreviewShape::Sphere, PreviewShape::Cube};
+// Renderers waiting for the half-size pictures of a drag: two states' worth.
+constexpr int HalfRenderers = 4;
 
-bool AnyJobRunning() {
-    return Preview.Jobs[0].State == JobState::Running || Preview.Jobs[1].State == JobState::Running;
+bool Running(const ThumbnailRenders& r) {
+    return r.Jobs[0].State == JobState::Running || r.Jobs[1].State == JobState::Running;
+}
+
+int RunningSets() { return Running(Preview.Sets[0]) + Running(Preview.Sets[1]); }
+
+bool AnyJobRunning() { return RunningSets() > 0; }
+
+void CancelSet(ThumbnailRenders& r) {
+    for (RenderJob& job : r.Jobs) CancelRenderJob(job);
 }
 
 void CancelJobs() {
-    for (RenderJob& job : Preview.Jobs) CancelRenderJob(job);
+    for (ThumbnailRenders& r : Preview.Sets) CancelSet(r);
 }
 
 // True when the texture may differ from the last poll's; the raw bytes are a cheap first look.
@@ -51,7 +63,7 @@ void SeeTexture() {
 
 using Clock = std::chrono::steady_clock;
 
-bool RenderIsWarm() { return Preview.Jobs[0].Renderer && Preview.Jobs[1].Renderer; }
+bool RenderIsWarm(const ThumbnailRenders& r) { return r.Jobs[0].Renderer && r.Jobs[1].Renderer; }
 
 uint32_t MsSince(Clock::time_point t) {
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
@@ -61,65 +73,105 @@ uint32_t MsSince(Clock::time_point t) {
 // waits. Its successor is waited for in any case, so a stream of changes cannot end every render it starts.
 bool RenderIsHopeless() {
     const PreviewState& p = Preview;
-    return !p.Hurried && MsSince(p.RenderStarted) > 2 * p.LastRenderMs[RenderIsWarm()];
+    for (const ThumbnailRenders& r : p.Sets)
+        if (Running(r)) return !p.Hurried && MsSince(r.Started) > 2 * p.LastRenderMs[RenderIsWarm(r)];
+    return false;
 }
 
+RenderSettings ThumbnailSettings(int set, int shape, int size) {
+    RenderSettings settings;
+    settings.Folder = Preview.Folder;
+    settings.SceneFile = SceneFiles[set][shape];
+    settings.ImageFile = ImageFiles[set][shape];
+    settings.Width = settings.Height = size;
+    settings.TimeoutMs = Preview.TimeoutMs;
+    return settings;
+}
+
+// The texture as it is now, in the given set of files; false (the status says why) when it cannot be rendered.
+bool StartSet(int set) {
+    PreviewState& p = Preview;
+    ThumbnailRenders& r = p.Sets[set];
+    p.AttemptedText = p.TextureText;
+    p.AttemptedHalf = HandMoving();
+    if (!OnlyOneNormal()) {
+        p.Status = "Only one Normal allowed!";
+        return false;
+    }
+    if (p.Folder.empty() || !WriteRenderFile(p.Folder, TextureFiles[set], p.TextureText)) {
+        p.Status = "Render failed: cannot write the scene";
+        return false;
+    }
+    ++p.RendersStarted;
+    for (int i = 0; i < 2; ++i) {
+        StartRenderJob(r.Jobs[i], ThumbnailSettings(set, i, p.AttemptedHalf ? HalfThumbnailSize : ThumbnailSize));
+        if (r.Jobs[i].State == JobState::Failed) {
+            p.Status = r.Jobs[i].Status;
+            CancelJobs();
+            return false;
+        }
+    }
+    r.Text = p.AttemptedText;
+    r.Half = p.AttemptedHalf;
+    r.Serial = ++p.Serials;
+    r.Started = Clock::now();
+    p.Status = "Rendering...";
+    return true;
+}
+
+// The newest state, in place of whatever runs.
 void StartRenders() {
     PreviewState& p = Preview;
     const bool replacing = AnyJobRunning();
     CancelJobs();
     p.Hurried = false;
-    p.AttemptedText = p.TextureText;
-    p.AttemptedHalf = HandMoving();
-    const int size = p.AttemptedHalf ? HalfThumbnailSize : ThumbnailSize;
-    if (!OnlyOneNormal()) {
-        p.Status = "Only one Normal allowed!";
-        return;
-    }
-    if (p.Folder.empty() || !WriteRenderFile(p.Folder, PreviewTextureFile, p.TextureText)) {
-        p.Status = "Render failed: cannot write the scene";
-        return;
-    }
-    ++p.RendersStarted;
-    for (int i = 0; i < 2; ++i) {
-        RenderSettings settings;
-        settings.Folder = p.Folder;
-        settings.SceneFile = SceneFiles[i];
-        settings.ImageFile = ImageFiles[i];
-        settings.Width = settings.Height = size;
-        settings.TimeoutMs = p.TimeoutMs;
-        StartRenderJob(p.Jobs[i], settings);
-        if (p.Jobs[i].State == JobState::Failed) {
-            p.Status = p.Jobs[i].Status;
-            CancelJobs();
-            return;
-        }
-    }
-    p.RenderStarted = Clock::now();
-    p.Hurried = replacing;
-    p.Status = "Rendering...";
+    if (StartSet(0)) p.Hurried = replacing;
 }
 
-void FinishRenders() {
+// While the hand moves, the newest state starts beside the one rendering, on renderers that are ready for it: the
+// pictures come as fast as POV-Ray's own pauses between pictures allow, not one state after the other.
+bool CanRenderAhead() {
+    return HandMoving() && RunningSets() == 1 && OnlyOneNormal() &&
+           ReadyWarmRenderers(ThumbnailSettings(0, 0, HalfThumbnailSize)) >= 2;
+}
+
+void StartAhead() { StartSet(Running(Preview.Sets[0]) ? 1 : 0); }
+
+// A set whose two pictures are there is shown, unless a newer state is on the screen already.
+void FinishSet(ThumbnailRenders& r) {
     PreviewState& p = Preview;
-    for (RenderJob& job : p.Jobs) PollRenderJob(job);
-    for (RenderJob& job : p.Jobs)
+    for (RenderJob& job : r.Jobs) PollRenderJob(job);
+    for (RenderJob& job : r.Jobs)
         if (job.State == JobState::Failed) {
             p.Status = job.Status;
             CancelJobs();
             return;
         }
-    if (p.Jobs[0].State != JobState::Done || p.Jobs[1].State != JobState::Done) return;
+    if (r.Jobs[0].State != JobState::Done || r.Jobs[1].State != JobState::Done) return;
+    for (RenderJob& job : r.Jobs) job.State = JobState::Idle;
+    if (r.Serial < p.ShownSerial) return;
     // Half-size pictures come quicker: their time would make the next full-size render look hopeless too soon.
-    if (!p.AttemptedHalf) p.LastRenderMs[RenderIsWarm()] = MsSince(p.RenderStarted);
+    if (!r.Half) p.LastRenderMs[RenderIsWarm(r)] = MsSince(r.Started);
     p.Hurried = false;
-    p.Pictures = QuantizeImages({&p.Jobs[0].Image, &p.Jobs[1].Image}, ThumbnailSlots());
-    p.PictureSize = p.Jobs[0].Image.Width;
+    p.Pictures = QuantizeImages({&r.Jobs[0].Image, &r.Jobs[1].Image}, ThumbnailSlots());
+    p.PictureSize = r.Jobs[0].Image.Width;
     p.PicturesPending = true;
-    p.ShownText = p.AttemptedText;
-    p.ShownHalf = p.AttemptedHalf;
-    p.Status = "";
-    for (RenderJob& job : p.Jobs) job.State = JobState::Idle;
+    p.ShownText = r.Text;
+    p.ShownHalf = r.Half;
+    p.ShownSerial = r.Serial;
+    // Renderers for the half-size pictures of a drag wait ahead of it, once the first pictures are there.
+    if (!p.HalfRenderersStarted) {
+        StartWarmRenderers(ThumbnailSettings(0, 0, HalfThumbnailSize), HalfRenderers);
+        p.HalfRenderersStarted = true;
+    }
+    p.Status = AnyJobRunning() ? "Rendering..." : "";
+}
+
+void FinishRenders() {
+    for (ThumbnailRenders& r : Preview.Sets) {
+        if (Running(r)) FinishSet(r);
+        if (!Preview.Status.empty() && Preview.Status != "Rendering...") return;
+    }
 }
 
 // A newer texture, or the full-size pictures of this one once the hand rests.
@@ -137,7 +189,9 @@ void LookAtRenders() {
 void AdvancePreview() {
     if (TextureMayHaveChanged()) SeeTexture();
     // A state that cannot be rendered says so at once; the running render would only show an older one.
-    if (NewerStateWaits() && (!AnyJobRunning() || RenderIsHopeless() || !OnlyOneNormal())) StartRenders();
+    const bool waits = NewerStateWaits();
+    if (waits && (!AnyJobRunning() || (RunningSets() == 1 && RenderIsHopeless()) || !OnlyOneNormal())) StartRenders();
+    else if (waits && CanRenderAhead()) StartAhead();
     // Looking at the children costs system calls; the pointer loop may pass here far more often than that pays.
     static Clock::time_point lastLook;
     const auto now = Clock::now();
@@ -226,8 +280,10 @@ void StartPreview() {
     Preview.Folder = MakeTempFolder(error);
     Preview.Running = true;
     bool ready = !Preview.Folder.empty() && WritePreviewIni(Preview.Folder);
-    for (int i = 0; ready && i < 2; ++i)
-        ready = WriteRenderFile(Preview.Folder, SceneFiles[i], PreviewSceneText(Shapes[i], PreviewBackdrop::Wall));
+    for (int set = 0; set < 2; ++set)
+        for (int i = 0; ready && i < 2; ++i)
+            ready = WriteRenderFile(Preview.Folder, SceneFiles[set][i],
+                                    PreviewSceneText(Shapes[i], PreviewBackdrop::Wall, TextureFiles[set]));
     const GraphState saved = Graph;
     SetViewPort(0, 0, ScreenWidth - 1, ScreenHeight - 1, true);
     for (int x : ThumbnailX) DrawPictureFrame(x, ThumbnailY, ThumbnailSize);

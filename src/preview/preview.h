@@ -21,6 +21,15 @@ constexpr int ThumbnailX[2] = {307, 670};       // left column: sphere, cube
 constexpr int StatusX1 = 416, StatusX2 = 660;   // the status line under the title label
 constexpr int StatusY1 = 539, StatusY2 = 582;  // two lines
 
+// One state's two pictures on their way: the sphere's and the cube's.
+struct ThumbnailRenders {
+    RenderJob Jobs[2];
+    std::string Text;  // the texture they show
+    bool Half = false;
+    uint64_t Serial = 0;  // a later state has a larger one
+    std::chrono::steady_clock::time_point Started;
+};
+
 struct PreviewState {
     bool Running = false;
     bool Suspended = false;  // another screen covers "Main" (the large view): nothing is drawn
@@ -34,8 +43,9 @@ struct PreviewState {
     bool AttemptedHalf = false;  // the last render started was at half size, as the hand was moving
     bool ShownHalf = false;      // the pictures on the screen are half-size ones
     int PictureSize = ThumbnailSize;  // the size of the pictures in Pictures
-    RenderJob Jobs[2];          // sphere, cube
-    std::chrono::steady_clock::time_point RenderStarted;
+    bool HalfRenderersStarted = false;
+    ThumbnailRenders Sets[2];   // the state rendering, and while the hand moves a newer one beside it
+    uint64_t Serials = 0, ShownSerial = 0;
     uint32_t LastRenderMs[2] = {1000, 250};  // how long the last render took, cold and warm
     bool Hurried = false;  // the running render replaced one given up as hopeless, so it is not given up itself
     bool PicturesPending = false;

@@ -263,6 +263,21 @@ int HandOverToWarmRenderer(const RenderSettings& settings, const std::string& sc
     return 0;
 }
 
+void StartWarmRenderers(const RenderSettings& settings, int count) {
+    const Kind kind = KindOf(settings);
+    for (int before = -1; CountOfKind(kind) < count && CountOfKind(kind) != before;) {
+        before = CountOfKind(kind);
+        AddRenderer(settings);
+    }
+}
+
+int ReadyWarmRenderers(const RenderSettings& settings) {
+    const Kind kind = KindOf(settings);
+    return static_cast<int>(std::count_if(Renderers.begin(), Renderers.end(), [&](const Renderer& r) {
+        return r.Of == kind && (r.State == Phase::Waiting || r.State == Phase::Returning);
+    }));
+}
+
 void FinishWarmPicture(int renderer) {
     Renderer* r = Find(renderer);
     if (!r) return;
