@@ -190,8 +190,9 @@ void AdvancePreview() {
     if (TextureMayHaveChanged()) SeeTexture();
     // A state that cannot be rendered says so at once; the running render would only show an older one.
     const bool waits = NewerStateWaits();
-    if (waits && (!AnyJobRunning() || (RunningSets() == 1 && RenderIsHopeless()) || !OnlyOneNormal())) StartRenders();
+    if (waits && (!AnyJobRunning() || !OnlyOneNormal())) StartRenders();
     else if (waits && CanRenderAhead()) StartAhead();
+    else if (waits && RunningSets() == 1 && RenderIsHopeless()) StartRenders();
     // Looking at the children costs system calls; the pointer loop may pass here far more often than that pays.
     static Clock::time_point lastLook;
     const auto now = Clock::now();

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <regex>
 
 #include "output/generate.h"
 #include "preview/large_view.h"
@@ -32,7 +33,7 @@ for a; do case "$a" in +WT*) ;; +O*) out="${a#+O}";; +W*) w="${a#+W}";; +H*) h="
 dir="$VELMORA_SCENE_DIR"
 echo "$w" >> sizes
 case "$(cat "$dir/mode" 2>/dev/null)" in
-  slowlarge) [ "$w" -ge 80 ] && [ -e column.pov ] && exec sleep 60 ;;
+  slowlarge) [ "$w" -ge 80 ] && [ -e column.pov ] && echo $$ > sleeping && exec sleep 60 ;;
   sleepy) sleep 0.15 ;;
   fail) echo "File '$dir/objects.inc' line 12: Parse Error: Cannot open include file wood.inc." >&2; exit 1 ;;
 esac
@@ -142,7 +143,8 @@ TEST_F(SceneViewTest, AChangeMidRenderStartsAgainFromTheSmallestAndEscapeReturns
     SmallPictures();
     SetMode("slowlarge");
     ChooseSceneBefore();
-    int stepAfterChange = -1, shownAfterChange = -1, processesAfterEscape = -1;
+    int stepAfterChange = -1, shownAfterChange = -1;
+    pid_t sleeping = 0;
     std::string shadow;
     Script s;
     s.Enter().WaitForPreview().Click(OnSphere.X, OnSphere.Y);
@@ -156,7 +158,12 @@ TEST_F(SceneViewTest, AChangeMidRenderStartsAgainFromTheSmallestAndEscapeReturns
         shownAfterChange = SceneView.ShownStep;
         SettleLargeView();  // 1/4 again, then 1/2 for a minute
     });
-    s.Key(27).Do([&] { processesAfterEscape = RenderProcesses(); }).Idle();
+    s.Do([&] {
+        std::remove((SceneView.Folder + "/sleeping").c_str());
+        Eventually([] { return ReadFileBytes(SceneView.Folder + "/sleeping").size() > 1; });
+        sleeping = std::atoi(ReadFileBytes(SceneView.Folder + "/sleeping").c_str());
+    });
+    s.Key(27).Idle();
     const auto start = std::chrono::steady_clock::now();
     const HeadlessResult r = RunVelmora(s);
     ASSERT_TRUE(r.Stopped) << r.StopReason;
@@ -165,8 +172,10 @@ TEST_F(SceneViewTest, AChangeMidRenderStartsAgainFromTheSmallestAndEscapeReturns
     EXPECT_EQ(shownAfterChange, 0);
     EXPECT_NE(shadow.find("#declare STONE =\r\ntexture {"), std::string::npos);
     EXPECT_NE(shadow.find("color rgbf<1.00 0.00 0.00 0.00>"), std::string::npos) << shadow;
-    EXPECT_EQ(Sizes().rfind("20\n40\n80\n20\n40\n", 0), 0u) << Sizes();
-    EXPECT_EQ(processesAfterEscape, 0);
+    // The first 1/2 step may have been ended before it said so.
+    EXPECT_TRUE(std::regex_match(Sizes(), std::regex("20\n40\n(80\n)?20\n40\n80\n"))) << Sizes();
+    ASSERT_GT(sleeping, 0);
+    EXPECT_TRUE(kill(sleeping, 0) == -1 && errno == ESRCH) << "leaving the view ends the step on its way";
     EXPECT_FALSE(LargeView.Open);
 }
 
