@@ -24,8 +24,6 @@ using Clock = std::chrono::steady_clock;
 constexpr uint32_t RequestedTimeoutMs = 24u * 3600u * 1000u;
 const int StepDivisor[SceneSteps] = {8, 4, 2, 1};
 
-std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
 bool TextureMayHaveChanged() {
     const SceneViewState& v = SceneView;
     return std::memcmp(&v.SeenParams, &TextureParams, sizeof TextureParams) != 0 || v.SeenPattern != PatternIndex ||
@@ -44,7 +42,7 @@ std::string CurrentShadowText() {
 std::string TexturePart() {
     const SceneViewState& v = SceneView;
     const SceneTexture& t = v.Scene.Textures[v.Texture];
-    std::string text = t.Name + " in " + BaseName(t.Written);
+    std::string text = t.Name + " in " + PathFileName(t.Written);
     if (v.Scene.Textures.size() > 1)
         text += " (Tab: " + std::to_string(v.Texture + 1) + " of " + std::to_string(v.Scene.Textures.size()) + ")";
     return text;
@@ -101,6 +99,11 @@ void StartSteps() {
         return;
     }
     v.ChangeAt = Clock::now();
+    // As "Gen" refuses such a texture, the scene does not show it.
+    if (!OnlyOneNormal()) {
+        v.Status = "Only one Normal allowed!";
+        return;
+    }
     if (v.Slow && !v.Requested) return SaySlow();
     v.Step = 0;
     StartStep();
@@ -171,7 +174,7 @@ bool PrepareRun(std::string& message) {
     if (!v.Run.ShadowFile.empty()) std::remove((v.Folder + "/" + v.Run.ShadowFile).c_str());
     std::string error;
     if (!PrepareSceneRun(v.Scene, v.Texture, v.Folder, v.Run, error)) {
-        message = BaseName(v.Scene.Path) + ": " + error;
+        message = PathFileName(v.Scene.Path) + ": " + error;
         return false;
     }
     return true;
@@ -189,11 +192,11 @@ bool OpenSceneView(const std::string& path, std::string& message) {
     UserScene scene;
     std::string error;
     if (!ReadUserScene(path, scene, error)) {
-        message = BaseName(path) + ": " + error;
+        message = PathFileName(path) + ": " + error;
         return false;
     }
     if (scene.Textures.empty()) {
-        message = BaseName(scene.Path) + " includes no texture file Velmora reads";
+        message = PathFileName(scene.Path) + " includes no texture file Velmora reads";
         return false;
     }
     if (Preview.Folder.empty()) {

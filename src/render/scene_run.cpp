@@ -21,13 +21,6 @@ constexpr const char* ShadowName = "velmora-shadow.inc";
 const char* const SystemFolders[] = {"/usr", "/lib", "/lib32", "/lib64", "/libx32", "/bin", "/sbin", "/etc",
                                      "/dev/zero", "/dev/random", "/dev/urandom"};
 
-std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // A name the shadow can take inside the working folder: relative, going down only, clear of our own files.
 bool StaysInside(const std::string& written) {
     if (written.empty() || written[0] == '/' || written.find('\\') != std::string::npos) return false;
@@ -72,7 +65,7 @@ bool FindDeclaration(const std::string& text, const std::string& name, size_t& b
 bool PrepareSceneRun(const UserScene& scene, int texture, const std::string& folder, SceneRun& run, std::string& error) {
     run = SceneRun{};
     run.Folder = folder;
-    run.SceneFile = BaseName(scene.Path);
+    run.SceneFile = PathFileName(scene.Path);
     if (texture < 0 || texture >= static_cast<int>(scene.Textures.size())) {
         error = "the scene includes no texture file Velmora reads";
         return false;
@@ -88,7 +81,7 @@ bool PrepareSceneRun(const UserScene& scene, int texture, const std::string& fol
     if (StaysInside(chosen.Written)) {
         run.ShadowFile = chosen.Written;
         // The folders on its way, made inside ours.
-        const std::string below = FolderOf(chosen.Written);
+        const std::string below = PathFolder(chosen.Written);
         if (below != "." && !MakeFolders(folder + "/" + below, &error)) return false;
     } else {
         run.ShadowFile = ShadowName;
@@ -128,10 +121,10 @@ RenderSettings SceneRenderSettings(const UserScene& scene, const SceneRun& run, 
     FileConfinement& c = settings.Confine;
     c.On = true;
     c.Readable.assign(std::begin(SystemFolders), std::end(SystemFolders));
-    c.Readable.push_back(FolderOf(RendererPath));
+    c.Readable.push_back(PathFolder(RendererPath));
     // A program reached through a link runs from where the link points.
     if (char* real = realpath(RendererPath.c_str(), nullptr)) {
-        c.Readable.push_back(FolderOf(real));
+        c.Readable.push_back(PathFolder(real));
         free(real);
     }
     c.Readable.insert(c.Readable.end(), scene.LibraryPaths.begin(), scene.LibraryPaths.end());
@@ -160,9 +153,9 @@ std::string SceneErrorLine(const std::string& messages, const SceneRun& run) {
         if (kind == std::string::npos || message.rfind("Possible", 0) == 0) continue;
         message = message.substr(kind + 7);
         while (!message.empty() && (message.back() == '.' || message.back() == ' ')) message.pop_back();
-        std::string file = BaseName(m[1]);
+        std::string file = PathFileName(m[1]);
         if (std::regex_match(file, warm)) file = run.SceneFile;
-        if (file == ShadowName) file = BaseName(run.Written);
+        if (file == ShadowName) file = PathFileName(run.Written);
         return file + " line " + std::string(m[2]) + ": " + message;
     }
     std::string fallback = FirstErrorLine(messages);
