@@ -102,6 +102,12 @@ bool StartSet(int set) {
         p.Status = "Render failed: cannot write the scene";
         return false;
     }
+    // The first time the hand moves, renderers for its half-size pictures start: two states' worth, kept for the
+    // drags to come (the first pictures go to them as soon as they have started).
+    if (p.AttemptedHalf && !p.HalfRenderersStarted) {
+        StartWarmRenderers(ThumbnailSettings(0, 0, HalfThumbnailSize), HalfRenderers);
+        p.HalfRenderersStarted = true;
+    }
     ++p.RendersStarted;
     for (int i = 0; i < 2; ++i) {
         StartRenderJob(r.Jobs[i], ThumbnailSettings(set, i, p.AttemptedHalf ? HalfThumbnailSize : ThumbnailSize));
@@ -159,11 +165,6 @@ void FinishSet(ThumbnailRenders& r) {
     p.ShownText = r.Text;
     p.ShownHalf = r.Half;
     p.ShownSerial = r.Serial;
-    // Renderers for the half-size pictures of a drag wait ahead of it, once the first pictures are there.
-    if (!p.HalfRenderersStarted) {
-        StartWarmRenderers(ThumbnailSettings(0, 0, HalfThumbnailSize), HalfRenderers);
-        p.HalfRenderersStarted = true;
-    }
     p.Status = AnyJobRunning() ? "Rendering..." : "";
 }
 

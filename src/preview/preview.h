@@ -43,7 +43,7 @@ struct PreviewState {
     bool AttemptedHalf = false;  // the last render started was at half size, as the hand was moving
     bool ShownHalf = false;      // the pictures on the screen are half-size ones
     int PictureSize = ThumbnailSize;  // the size of the pictures in Pictures
-    bool HalfRenderersStarted = false;
+    bool HalfRenderersStarted = false;  // the renderers for half-size pictures, at the first move of the hand
     ThumbnailRenders Sets[2];   // the state rendering, and while the hand moves a newer one beside it
     uint64_t Serials = 0, ShownSerial = 0;
     uint32_t LastRenderMs[2] = {1000, 250};  // how long the last render took, cold and warm

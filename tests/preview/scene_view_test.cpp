@@ -235,7 +235,8 @@ TEST_F(SceneViewTest, ASlowSceneIsRenderedOnlyWhenAsked) {
     EXPECT_EQ(afterChange, status);
     EXPECT_EQ(shownAfterKey, SceneSteps - 1);
     EXPECT_EQ(shownAfterButton, SceneSteps - 1);
-    EXPECT_EQ(Sizes(), "20\n20\n40\n80\n160\n20\n40\n80\n160\n");
+    // The smallest step given up as slow may have been ended before it said so.
+    EXPECT_TRUE(std::regex_match(Sizes(), std::regex("(20\n)?20\n40\n80\n160\n20\n40\n80\n160\n"))) << Sizes();
 }
 
 TEST_F(SceneViewTest, TabPicksAmongTheScenesTexturesStartingWithTheOneLastWritten) {
