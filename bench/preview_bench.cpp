@@ -120,7 +120,7 @@ void BM_DragStream(benchmark::State& state) {
             // A drag after the first of the session: the renderers for half-size pictures, which the first move of
             // the hand starts, wait too.
             NoteKnobHeld(true);
-            TextureParams.Diff = 0.55;
+            TextureParams.Diff = TextureParams.Diff == 0.55 ? 0.56 : 0.55;
             SettlePreview();
             NoteKnobHeld(false);
             SettlePreview();
