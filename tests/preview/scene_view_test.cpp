@@ -307,6 +307,7 @@ protected:
         SceneViewTest::SetUp();
         FindRenderer();
         if (RendererPath.empty()) GTEST_SKIP() << "povray is not installed";
+        SceneView.SlowMs = 60000;  // however busy the machine, this small scene is not slow
     }
 };
 

@@ -147,7 +147,8 @@ TEST_F(WarmRendererTest, WhileTheHandMovesTheNewestStateRendersBesideTheRunningO
     bool newerFirst = false, olderStillRunning = false, olderDone = false;
     std::string shownAfterOlder;
     Script s;
-    s.Enter().WaitForPreview().Do([&] {
+    // A first touch of the knob starts the renderers for half-size pictures; they all wait before the drag.
+    s.Enter().WaitForPreview().Hold(GreenX, 95).Release(GreenX, 95).WaitForPreview().Do([&] {
         WaitForAllRenderers();
         std::ofstream(folder_ + "/mode") << "slowset0\n";
     });
