@@ -23,19 +23,26 @@ bool PreviewEnabled = false;
 PreviewState Preview;
 
 namespace {
-// Two sets of files: a state rendered ahead while the hand moves must not change what the other set is reading.
-const char* const SceneFiles[2][2] = {{"sphere.pov", "cube.pov"}, {"sphere1.pov", "cube1.pov"}};
-const char* const ImageFiles[2][2] = {{"sphere.ppm", "cube.ppm"}, {"sphere1.ppm", "cube1.ppm"}};
-const char* const TextureFiles[2] = {PreviewTextureFile, "texture1.inc"};
+// A set of files per state on its way: a state rendered ahead while the hand moves must not change what another
+// set is reading.
+const char* const SceneFiles[ThumbnailSets][2] = {
+    {"sphere.pov", "cube.pov"}, {"sphere1.pov", "cube1.pov"}, {"sphere2.pov", "cube2.pov"}};
+const char* const ImageFiles[ThumbnailSets][2] = {
+    {"sphere.ppm", "cube.ppm"}, {"sphere1.ppm", "cube1.ppm"}, {"sphere2.ppm", "cube2.ppm"}};
+const char* const TextureFiles[ThumbnailSets] = {PreviewTextureFile, "texture1.inc", "texture2.inc"};
 const PreviewShape Shapes[2] = {PreviewShape::Sphere, PreviewShape::Cube};
-// Renderers waiting for the half-size pictures of a drag: two states' worth.
-constexpr int HalfRenderers = 4;
+// Renderers for the half-size pictures of a drag: as many as the states on their way take.
+constexpr int HalfRenderers = 2 * ThumbnailSets;
 
 bool Running(const ThumbnailRenders& r) {
     return r.Jobs[0].State == JobState::Running || r.Jobs[1].State == JobState::Running;
 }
 
-int RunningSets() { return Running(Preview.Sets[0]) + Running(Preview.Sets[1]); }
+int RunningSets() {
+    int running = 0;
+    for (const ThumbnailRenders& r : Preview.Sets) running += Running(r);
+    return running;
+}
 
 bool AnyJobRunning() { return RunningSets() > 0; }
 
@@ -137,11 +144,14 @@ void StartRenders() {
 // While the hand moves, the newest state starts beside the one rendering, on renderers that are ready for it: the
 // pictures come as fast as POV-Ray's own pauses between pictures allow, not one state after the other.
 bool CanRenderAhead() {
-    return HandMoving() && RunningSets() == 1 && OnlyOneNormal() &&
+    return HandMoving() && RunningSets() < ThumbnailSets && OnlyOneNormal() &&
            ReadyWarmRenderers(ThumbnailSettings(0, 0, HalfThumbnailSize)) >= 2;
 }
 
-void StartAhead() { StartSet(Running(Preview.Sets[0]) ? 1 : 0); }
+void StartAhead() {
+    for (int set = 0; set < ThumbnailSets; ++set)
+        if (!Running(Preview.Sets[set])) return void(StartSet(set));
+}
 
 // A set whose two pictures are there is shown, unless a newer state is on the screen already.
 void FinishSet(ThumbnailRenders& r) {
@@ -282,7 +292,7 @@ void StartPreview() {
     Preview.Folder = MakeTempFolder(error);
     Preview.Running = true;
     bool ready = !Preview.Folder.empty() && WritePreviewIni(Preview.Folder);
-    for (int set = 0; set < 2; ++set)
+    for (int set = 0; set < ThumbnailSets; ++set)
         for (int i = 0; ready && i < 2; ++i)
             ready = WriteRenderFile(Preview.Folder, SceneFiles[set][i],
                                     PreviewSceneText(Shapes[i], PreviewBackdrop::Wall, TextureFiles[set]));

@@ -21,6 +21,9 @@ constexpr int ThumbnailX[2] = {307, 670};       // left column: sphere, cube
 constexpr int StatusX1 = 416, StatusX2 = 660;   // the status line under the title label
 constexpr int StatusY1 = 539, StatusY2 = 582;  // two lines
 
+// States whose pictures may be on their way at once while the hand moves.
+constexpr int ThumbnailSets = 3;
+
 // One state's two pictures on their way: the sphere's and the cube's.
 struct ThumbnailRenders {
     RenderJob Jobs[2];
@@ -44,7 +47,7 @@ struct PreviewState {
     bool ShownHalf = false;      // the pictures on the screen are half-size ones
     int PictureSize = ThumbnailSize;  // the size of the pictures in Pictures
     bool HalfRenderersStarted = false;  // the renderers for half-size pictures, at the first move of the hand
-    ThumbnailRenders Sets[2];   // the state rendering, and while the hand moves a newer one beside it
+    ThumbnailRenders Sets[ThumbnailSets];  // the state rendering, and while the hand moves newer ones beside it
     uint64_t Serials = 0, ShownSerial = 0;
     uint32_t LastRenderMs[2] = {1000, 250};  // how long the last render took, cold and warm
     bool Hurried = false;  // the running render replaced one given up as hopeless, so it is not given up itself

@@ -235,7 +235,12 @@ bool PollSceneView() {
         v.Requested = false;
         StartSteps();
     }
-    if (v.Job.State == JobState::Running) PollRenderJob(v.Job);
+    // Looking at the child costs system calls; the view's loop may pass here far more often than that pays.
+    static Clock::time_point lastLook;
+    if (v.Job.State == JobState::Running && Clock::now() - lastLook >= std::chrono::milliseconds(1)) {
+        lastLook = Clock::now();
+        PollRenderJob(v.Job);
+    }
     // The step may have ended at a poll of a waiting test as well.
     if (v.Step >= 0 && v.Job.State == JobState::Done) FinishStep();
     else if (v.Step >= 0 && v.Job.State == JobState::Failed) FailStep();
