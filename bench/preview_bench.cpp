@@ -1,8 +1,9 @@
 // The live preview's costs, each printed as a ratio or a time measured in this one run:
 // - change to both thumbnails drawn (warm renderers waiting), against a POV-Ray started cold for one 105×105
 //   picture of the preview scene (goal ≤ 0.4×);
-// - a colour knob dragged for 2 s at 60 motion events a second: new thumbnail pictures a second (goal ≥ 4) and
-//   whether the last picture shows the final level;
+// - a colour knob dragged for 2 s at 60 motion events a second: new thumbnail pictures a second (goal ≥ 12; they
+//   come at half size while the knob is held), for the first drag of a session and a later one, and whether the
+//   last, full-size picture shows the final level;
 // - the pointer loop's pass rate (2 ms waits, as in the window) while renderers start and renders run back to
 //   back, against idle (goal ≥ 90 %);
 // - quantizing the two thumbnails (goal ≤ 10 ms) and the 640×480 view (goal ≤ 120 ms).
@@ -19,6 +20,7 @@
 
 #include "bench_support.h"
 #include "editor/color_map.h"
+#include "editor/hand_motion.h"
 #include "editor/texture_params.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
@@ -114,6 +116,18 @@ void BM_DragStream(benchmark::State& state) {
         SettlePreview();
         PollPreview();
         WaitForWarmRenderers(2);
+        if (state.range(0) == 1) {
+            // A drag after the first of the session: the renderers for half-size pictures, which the first move of
+            // the hand starts, wait too.
+            NoteKnobHeld(true);
+            TextureParams.Diff = TextureParams.Diff == 0.55 ? 0.56 : 0.55;
+            SettlePreview();
+            NoteKnobHeld(false);
+            SettlePreview();
+            WaitForWarmRenderers(6);
+        }
+        WarmRendererStats = WarmRendererCounts{};
+        Preview.RendersStarted = 0;
         const uint32_t shownBefore = Preview.RendersShown;
         uint32_t shownDuringDrag = 0;
         double releaseToFinal = -1;
@@ -149,7 +163,8 @@ void BM_DragStream(benchmark::State& state) {
             } else {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 step.Before = [&] {
-                    if (Preview.ShownText == Preview.TextureText && Preview.RendersShown > shownBefore) {
+                    if (Preview.ShownText == Preview.TextureText && !Preview.ShownHalf &&
+                        Preview.RendersShown > shownBefore) {
                         releaseToFinal = Seconds(Clock::now() - release);
                         QuitRequested = true;
                     }
@@ -161,6 +176,9 @@ void BM_DragStream(benchmark::State& state) {
         RunHeadless([] { EventLoop(); });
         Headless.Refill = nullptr;
         state.counters["pictures_per_s"] = shownDuringDrag / DragSeconds;
+        state.counters["renders_started"] = Preview.RendersStarted;
+        state.counters["handed_over"] = WarmRendererStats.HandedOver;
+        state.counters["renderers_started"] = WarmRendererStats.Started;
         state.counters["release_to_final_ms"] = releaseToFinal * 1000;
         state.counters["final_level_last"] = releaseToFinal >= 0 && TextureParams.ColorMap[CurrentEntry].G ==
                                                                          121 - std::clamp(finalY, 58, 121);
@@ -235,7 +253,8 @@ void BM_QuantizeLargeView(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ChangeToThumbnailsVsColdThumbnail)->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealTime();
-BENCHMARK(BM_DragStream)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// Argument 0: the first drag of a session; 1: a later one.
+BENCHMARK(BM_DragStream)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PointerLoopWhileRendering)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_QuantizeThumbnails)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuantizeLargeView)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "editor/hand_motion.h"
 #include "editor/texture_params.h"
 #include "editor/value_entry.h"
 #include "platform/graphics.h"
@@ -47,6 +48,7 @@ void SetLevelAtHeight(int c, int y) {
 // where it happened. Presses made meanwhile stay counted for the event loop.
 void FollowHeldButton(int c) {
     SetLimits(0, ZoneTop, 799, ZoneBottom);
+    NoteKnobHeld(true);
     for (;;) {
         SetPointerDrawing();
         TrackPointer();
@@ -62,6 +64,7 @@ void FollowHeldButton(int c) {
         if (LevelAtHeight(y) != LevelOf(TextureParams.ColorMap[CurrentEntry], c)) SetLevelAtHeight(c, y);
         if (!held) break;
     }
+    NoteKnobHeld(false);
     SetLimits(0, 0, 799, 599);
 }
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "editor/color_map.h"
+#include "editor/hand_motion.h"
 #include "editor/history.h"
 #include "editor/texture_params.h"
 #include "editor/value_entry.h"
@@ -87,6 +88,7 @@ void TurnWheelOnValue(int x, int y, int units) {
         const bool continues = ContinuesRun(name, now);
         const EditState after = CaptureEditState();
         const bool changed = !SameEditState(before, after);
+        if (changed) NoteWheelNotch();
         if (changed && continues) ExtendLastChange(after);
         else if (changed) RecordChange(before, after);
         // The run goes on from this notch; a notch that changed nothing starts none.

@@ -62,12 +62,19 @@ void WriteIncludeFile(const std::string& fileName, bool keepOld) {
     }
     MarkTextureSaved();
     NoteOpenTexture(fileName, textureName);
+    NoteIncludeTexture(fileName, textureName);
     Show("Finished!", 2);
 }
 
 }  // namespace
 
 std::string LastTextureName;
+std::string LastIncludeFile, LastIncludeTexture;
+
+void NoteIncludeTexture(const std::string& fileName, const std::string& name) {
+    LastIncludeFile = CurrentFolder() + "/" + fileName;
+    LastIncludeTexture = name;
+}
 
 bool IsValidTextureName(const std::string& name) {
     if (name.empty() || name.size() > static_cast<size_t>(TextureNameLength)) return false;

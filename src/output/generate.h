@@ -5,6 +5,12 @@
 
 #include "editor/texture_params.h"
 
+// The include file "Gen" or "Append" last wrote, or "Load" last read a texture from, as an absolute path, and that
+// texture's name; "" before any. A user's scene that includes the file shows the texture there first.
+extern std::string LastIncludeFile, LastIncludeTexture;
+// Called by those commands once the file is written or read: notes fileName (in the current folder) and name.
+void NoteIncludeTexture(const std::string& fileName, const std::string& name);
+
 // The longest texture name "General" takes.
 constexpr int16_t TextureNameLength = 40;
 

@@ -39,6 +39,7 @@ bool LoadIncludeInstead(const std::string& textureFileName) {
         ApplyTexture(chosen->Texture);
         MarkTextureSaved();
         NoteOpenTexture(fileName, chosen->Name);
+        NoteIncludeTexture(fileName, chosen->Name);
         ShowWholeTexture(1);  // entry 1 ends current, as after loading a texture file
         Show("Loaded!", 2);
     }

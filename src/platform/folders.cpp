@@ -1,4 +1,4 @@
-// folders.cpp — POSIX folder services: readdir, /proc/self/exe, the XDG cache and state variables, mkdir along a path.
+// folders.cpp — POSIX folder services: readdir, /proc/self/exe, the XDG cache, state and config variables, mkdir.
 #include "platform/folders.h"
 
 #include <dirent.h>
@@ -60,6 +60,8 @@ std::string XdgHome(const char* variable, const char* belowHome) {
 std::string UserCacheHome() { return XdgHome("XDG_CACHE_HOME", "/.cache"); }
 
 std::string UserStateHome() { return XdgHome("XDG_STATE_HOME", "/.local/state"); }
+
+std::string UserConfigHome() { return XdgHome("XDG_CONFIG_HOME", "/.config"); }
 
 bool MakeFolders(const std::string& path, std::string* error) {
     if (path.empty() || IsFolderPath(path)) return !path.empty();

@@ -1,5 +1,5 @@
 // folders.h — folders as the gallery and the recovery see them: the names a folder holds, the program's own folder,
-// the user's cache and state folders, and folders made on the way to a path. Nothing here opens a file.
+// the user's cache, state and config folders, and folders made on the way to a path. Nothing here opens a file.
 #pragma once
 #include <string>
 #include <vector>
@@ -18,6 +18,8 @@ std::string ExecutableFolder();
 std::string UserCacheHome();
 // Called by the recovery: $XDG_STATE_HOME, else $HOME/.local/state, as UserCacheHome.
 std::string UserStateHome();
+// Called by the view settings: $XDG_CONFIG_HOME, else $HOME/.config, as UserCacheHome.
+std::string UserConfigHome();
 // Called by the gallery's cache and the recovery before they write: path and every missing folder above it made
 // (new ones 0700); false when path is not a folder afterwards, with the first reason met in error when given.
 bool MakeFolders(const std::string& path, std::string* error = nullptr);

@@ -124,6 +124,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
     const int in = open("/dev/null", O_RDONLY), out = open("/dev/null", O_WRONLY);
     if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(errWrite, 2) < 0) FailChild(status);
     if (chdir(launch.Folder.c_str()) != 0) FailChild(status);
+    if (!ConfineChildFiles(launch.Confine)) FailChild(status);
     if (launch.Niceness != 0) {
         errno = 0;
         const int now = getpriority(PRIO_PROCESS, 0);

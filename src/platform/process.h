@@ -7,12 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_confinement.h"
+
 struct ProcessLaunch {
     std::string Program;                                      // a path; no PATH search here
     std::vector<std::string> Args;                            // without the program itself
     std::string Folder;                                       // the child's current folder
     std::vector<std::pair<std::string, std::string>> Env;     // set or replaced in the inherited environment
     int Niceness = 0;                                         // added to the inherited priority
+    FileConfinement Confine;                                  // the files it may touch; off: all the user's
 };
 
 enum class ProcessStatus { Running, Exited, Killed, Gone };

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
+#include "editor/hand_motion.h"
 #include "editor/patterns.h"
 #include "output/generate.h"
 #include "platform/files.h"
@@ -22,16 +24,35 @@ bool PreviewEnabled = false;
 PreviewState Preview;
 
 namespace {
-const char* const SceneFiles[2] = {"sphere.pov", "cube.pov"};
-const char* const ImageFiles[2] = {"sphere.ppm", "cube.ppm"};
+// A set of files per state on its way: a state rendered ahead while the hand moves must not change what another
+// set is reading.
+const char* const SceneFiles[ThumbnailSets][2] = {
+    {"sphere.pov", "cube.pov"}, {"sphere1.pov", "cube1.pov"}, {"sphere2.pov", "cube2.pov"}};
+const char* const ImageFiles[ThumbnailSets][2] = {
+    {"sphere.ppm", "cube.ppm"}, {"sphere1.ppm", "cube1.ppm"}, {"sphere2.ppm", "cube2.ppm"}};
+const char* const TextureFiles[ThumbnailSets] = {PreviewTextureFile, "texture1.inc", "texture2.inc"};
 const PreviewShape Shapes[2] = {PreviewShape::Sphere, PreviewShape::Cube};
+// Renderers for the half-size pictures of a drag: as many as the states on their way take.
+constexpr int HalfRenderers = 2 * ThumbnailSets;
 
-bool AnyJobRunning() {
-    return Preview.Jobs[0].State == JobState::Running || Preview.Jobs[1].State == JobState::Running;
+bool Running(const ThumbnailRenders& r) {
+    return r.Jobs[0].State == JobState::Running || r.Jobs[1].State == JobState::Running;
+}
+
+int RunningSets() {
+    int running = 0;
+    for (const ThumbnailRenders& r : Preview.Sets) running += Running(r);
+    return running;
+}
+
+bool AnyJobRunning() { return RunningSets() > 0; }
+
+void CancelSet(ThumbnailRenders& r) {
+    for (RenderJob& job : r.Jobs) CancelRenderJob(job);
 }
 
 void CancelJobs() {
-    for (RenderJob& job : Preview.Jobs) CancelRenderJob(job);
+    for (ThumbnailRenders& r : Preview.Sets) CancelSet(r);
 }
 
 // True when the texture may differ from the last poll's; the raw bytes are a cheap first look.
@@ -50,7 +71,7 @@ void SeeTexture() {
 
 using Clock = std::chrono::steady_clock;
 
-bool RenderIsWarm() { return Preview.Jobs[0].Renderer && Preview.Jobs[1].Renderer; }
+bool RenderIsWarm(const ThumbnailRenders& r) { return r.Jobs[0].Renderer && r.Jobs[1].Renderer; }
 
 uint32_t MsSince(Clock::time_point t) {
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
@@ -60,88 +81,149 @@ uint32_t MsSince(Clock::time_point t) {
 // waits. Its successor is waited for in any case, so a stream of changes cannot end every render it starts.
 bool RenderIsHopeless() {
     const PreviewState& p = Preview;
-    return !p.Hurried && MsSince(p.RenderStarted) > 2 * p.LastRenderMs[RenderIsWarm()];
+    for (const ThumbnailRenders& r : p.Sets)
+        if (Running(r)) return !p.Hurried && MsSince(r.Started) > 2 * p.LastRenderMs[RenderIsWarm(r)];
+    return false;
 }
 
 bool WriteSceneFiles(const std::string& folder) {
     bool written = WritePreviewIni(folder);
-    for (int i = 0; written && i < 2; ++i)
-        written = WriteRenderFile(folder, SceneFiles[i], PreviewSceneText(Shapes[i], PreviewBackdrop::Wall));
+    for (int set = 0; set < ThumbnailSets; ++set)
+        for (int i = 0; written && i < 2; ++i)
+            written = WriteRenderFile(folder, SceneFiles[set][i],
+                                      PreviewSceneText(Shapes[i], PreviewBackdrop::Wall, TextureFiles[set]));
     return written;
+}
+
+bool SceneFilesExist(const std::string& folder) {
+    for (int set = 0; set < ThumbnailSets; ++set)
+        for (int i = 0; i < 2; ++i)
+            if (!RegularFileExists(folder + "/" + SceneFiles[set][i])) return false;
+    return true;
 }
 
 // The private folder with its settings and scenes, before each render. A temporary-file cleaner may have removed
 // the folder, or the old files in it (its owner's marker too), while the editor ran: the folder is then made anew,
-// and the renderers that waited in the old one are ended (new ones start with the next render).
+// and whatever ran or waited in the old one is ended (new renderers start with the next render).
 bool PrepareFolder() {
     PreviewState& p = Preview;
     // The scenes and the settings are written together, so a cleaner that goes by age takes them together.
-    if (!p.Folder.empty() && RegularFileExists(p.Folder + "/" + SceneFiles[0]) &&
-        RegularFileExists(p.Folder + "/" + SceneFiles[1]))
-        return true;
+    if (!p.Folder.empty() && SceneFilesExist(p.Folder)) return true;
     if (!p.Folder.empty()) {
+        CancelJobs();
         EndWarmRenderers(p.Folder);
         RemoveTempFolder(p.Folder);
+        p.HalfRenderersStarted = false;
     }
     std::string error;
     p.Folder = MakeTempFolder(error);
     return !p.Folder.empty() && WriteSceneFiles(p.Folder);
 }
 
+RenderSettings ThumbnailSettings(int set, int shape, int size) {
+    RenderSettings settings;
+    settings.Folder = Preview.Folder;
+    settings.SceneFile = SceneFiles[set][shape];
+    settings.ImageFile = ImageFiles[set][shape];
+    settings.Width = settings.Height = size;
+    settings.TimeoutMs = Preview.TimeoutMs;
+    return settings;
+}
+
+// The texture as it is now, in the given set of files; false (the status says why) when it cannot be rendered.
+bool StartSet(int set) {
+    PreviewState& p = Preview;
+    ThumbnailRenders& r = p.Sets[set];
+    p.AttemptedText = p.TextureText;
+    p.AttemptedHalf = HandMoving();
+    if (!OnlyOneNormal()) {
+        p.Status = "Only one Normal allowed!";
+        return false;
+    }
+    if (!PrepareFolder() || !WriteRenderFile(p.Folder, TextureFiles[set], p.TextureText)) {
+        p.Status = "Render failed: cannot write the scene";
+        return false;
+    }
+    // The first time the hand moves, renderers for its half-size pictures start: two states' worth, kept for the
+    // drags to come (the first pictures go to them as soon as they have started).
+    if (p.AttemptedHalf && !p.HalfRenderersStarted) {
+        StartWarmRenderers(ThumbnailSettings(0, 0, HalfThumbnailSize), HalfRenderers);
+        p.HalfRenderersStarted = true;
+    }
+    ++p.RendersStarted;
+    for (int i = 0; i < 2; ++i) {
+        StartRenderJob(r.Jobs[i], ThumbnailSettings(set, i, p.AttemptedHalf ? HalfThumbnailSize : ThumbnailSize));
+        if (r.Jobs[i].State == JobState::Failed) {
+            p.Status = r.Jobs[i].Status;
+            CancelJobs();
+            return false;
+        }
+    }
+    r.Text = p.AttemptedText;
+    r.Half = p.AttemptedHalf;
+    r.Serial = ++p.Serials;
+    r.Started = Clock::now();
+    p.Status = "Rendering...";
+    return true;
+}
+
+// The newest state, in place of whatever runs.
 void StartRenders() {
     PreviewState& p = Preview;
     const bool replacing = AnyJobRunning();
     CancelJobs();
     p.Hurried = false;
-    p.AttemptedText = p.TextureText;
-    if (!OnlyOneNormal()) {
-        p.Status = "Only one Normal allowed!";
-        return;
-    }
-    if (!PrepareFolder() || !WriteRenderFile(p.Folder, PreviewTextureFile, p.TextureText)) {
-        p.Status = "Render failed: cannot write the scene";
-        return;
-    }
-    ++p.RendersStarted;
-    for (int i = 0; i < 2; ++i) {
-        RenderSettings settings;
-        settings.Folder = p.Folder;
-        settings.SceneFile = SceneFiles[i];
-        settings.ImageFile = ImageFiles[i];
-        settings.Width = settings.Height = ThumbnailSize;
-        settings.TimeoutMs = p.TimeoutMs;
-        StartRenderJob(p.Jobs[i], settings);
-        if (p.Jobs[i].State == JobState::Failed) {
-            p.Status = p.Jobs[i].Status;
-            CancelJobs();
-            return;
-        }
-    }
-    p.RenderStarted = Clock::now();
-    p.Hurried = replacing;
-    p.Status = "Rendering...";
+    if (StartSet(0)) p.Hurried = replacing;
 }
 
-void FinishRenders() {
+// While the hand moves, the newest state starts beside the one rendering, on renderers that are ready for it: the
+// pictures come as fast as POV-Ray's own pauses between pictures allow, not one state after the other.
+bool CanRenderAhead() {
+    return HandMoving() && RunningSets() < ThumbnailSets && OnlyOneNormal() &&
+           ReadyWarmRenderers(ThumbnailSettings(0, 0, HalfThumbnailSize)) >= 2;
+}
+
+void StartAhead() {
+    for (int set = 0; set < ThumbnailSets; ++set)
+        if (!Running(Preview.Sets[set])) return void(StartSet(set));
+}
+
+// A set whose two pictures are there is shown, unless a newer state is on the screen already.
+void FinishSet(ThumbnailRenders& r) {
     PreviewState& p = Preview;
-    for (RenderJob& job : p.Jobs) PollRenderJob(job);
-    for (RenderJob& job : p.Jobs)
+    for (RenderJob& job : r.Jobs) PollRenderJob(job);
+    for (RenderJob& job : r.Jobs)
         if (job.State == JobState::Failed) {
             p.Status = job.Status;
             CancelJobs();
             return;
         }
-    if (p.Jobs[0].State != JobState::Done || p.Jobs[1].State != JobState::Done) return;
-    p.LastRenderMs[RenderIsWarm()] = MsSince(p.RenderStarted);
+    if (r.Jobs[0].State != JobState::Done || r.Jobs[1].State != JobState::Done) return;
+    for (RenderJob& job : r.Jobs) job.State = JobState::Idle;
+    if (r.Serial < p.ShownSerial) return;
+    // Half-size pictures come quicker: their time would make the next full-size render look hopeless too soon.
+    if (!r.Half) p.LastRenderMs[RenderIsWarm(r)] = MsSince(r.Started);
     p.Hurried = false;
-    p.Pictures = QuantizeImages({&p.Jobs[0].Image, &p.Jobs[1].Image}, ThumbnailSlots());
+    p.Pictures = QuantizeImages({&r.Jobs[0].Image, &r.Jobs[1].Image}, ThumbnailSlots());
+    p.PictureSize = r.Jobs[0].Image.Width;
     p.PicturesPending = true;
-    p.ShownText = p.AttemptedText;
-    p.Status = "";
-    for (RenderJob& job : p.Jobs) job.State = JobState::Idle;
+    p.ShownText = r.Text;
+    p.ShownHalf = r.Half;
+    p.ShownSerial = r.Serial;
+    p.Status = AnyJobRunning() ? "Rendering..." : "";
 }
 
-bool NewerStateWaits() { return Preview.TextureText != Preview.AttemptedText; }
+void FinishRenders() {
+    for (ThumbnailRenders& r : Preview.Sets) {
+        if (Running(r)) FinishSet(r);
+        if (!Preview.Status.empty() && Preview.Status != "Rendering...") return;
+    }
+}
+
+// A newer texture, or the full-size pictures of this one once the hand rests.
+bool NewerStateWaits() {
+    return Preview.TextureText != Preview.AttemptedText || (Preview.AttemptedHalf && !HandMoving());
+}
 
 // Running renders looked at; when they are over, the state that waited is rendered next.
 void LookAtRenders() {
@@ -153,7 +235,10 @@ void LookAtRenders() {
 void AdvancePreview() {
     if (TextureMayHaveChanged()) SeeTexture();
     // A state that cannot be rendered says so at once; the running render would only show an older one.
-    if (NewerStateWaits() && (!AnyJobRunning() || RenderIsHopeless() || !OnlyOneNormal())) StartRenders();
+    const bool waits = NewerStateWaits();
+    if (waits && (!AnyJobRunning() || !OnlyOneNormal())) StartRenders();
+    else if (waits && CanRenderAhead()) StartAhead();
+    else if (waits && RunningSets() == 1 && RenderIsHopeless()) StartRenders();
     // Looking at the children costs system calls; the pointer loop may pass here far more often than that pays.
     static Clock::time_point lastLook;
     const auto now = Clock::now();
@@ -203,8 +288,19 @@ void DrawPictures() {
     const QuantizedImages& q = Preview.Pictures;
     // Colours and pixels change between two presents of the frame: no wait lies between these calls.
     SetQuantizedPalette(q);
-    for (int k = 0; k < 2 && k < static_cast<int>(q.Indices.size()); ++k)
-        PutImage(ThumbnailX[k], ThumbnailY, ThumbnailSize, ThumbnailSize, q.Indices[k].data());
+    const int size = Preview.PictureSize;
+    std::vector<uint8_t> enlarged(size_t(ThumbnailSize) * ThumbnailSize);
+    for (int k = 0; k < 2 && k < static_cast<int>(q.Indices.size()); ++k) {
+        const uint8_t* indices = q.Indices[k].data();
+        if (size != ThumbnailSize) {
+            for (int y = 0; y < ThumbnailSize; ++y)
+                for (int x = 0; x < ThumbnailSize; ++x)
+                    enlarged[size_t(y) * ThumbnailSize + x] =
+                        indices[size_t(y * size / ThumbnailSize) * size + x * size / ThumbnailSize];
+            indices = enlarged.data();
+        }
+        PutImage(ThumbnailX[k], ThumbnailY, ThumbnailSize, ThumbnailSize, indices);
+    }
     Preview.PicturesPending = false;
     ++Preview.RendersShown;
 }

@@ -1,6 +1,7 @@
 // preview.h — the live preview on "Main": after every change of the texture, POV-Ray renders it on a sphere and a
 // rounded cube in the background; the two thumbnails and a status line show the result beside the title label.
-// During a continuous change the running render finishes and the newest state follows, a stream of pictures.
+// During a continuous change the running render finishes and the newest state follows, a stream of pictures; while
+// the hand moves (a knob held, the wheel turning) they are rendered at half size, and at full size once it rests.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -14,10 +15,23 @@
 extern bool PreviewEnabled;
 
 constexpr int ThumbnailSize = 105;
+constexpr int HalfThumbnailSize = (ThumbnailSize + 1) / 2;  // rendered while the hand moves, shown enlarged
 constexpr int ThumbnailY = 466;                 // top row of both pictures
 constexpr int ThumbnailX[2] = {307, 670};       // left column: sphere, cube
 constexpr int StatusX1 = 416, StatusX2 = 660;   // the status line under the title label
 constexpr int StatusY1 = 539, StatusY2 = 582;  // two lines
+
+// States whose pictures may be on their way at once while the hand moves.
+constexpr int ThumbnailSets = 3;
+
+// One state's two pictures on their way: the sphere's and the cube's.
+struct ThumbnailRenders {
+    RenderJob Jobs[2];
+    std::string Text;  // the texture they show
+    bool Half = false;
+    uint64_t Serial = 0;  // a later state has a larger one
+    std::chrono::steady_clock::time_point Started;
+};
 
 struct PreviewState {
     bool Running = false;
@@ -29,8 +43,12 @@ struct PreviewState {
     std::string TextureText;    // the current texture as the include file holds it
     std::string AttemptedText;  // the last texture a render was started (or refused) for
     std::string ShownText;      // the texture whose pictures are on the screen
-    RenderJob Jobs[2];          // sphere, cube
-    std::chrono::steady_clock::time_point RenderStarted;
+    bool AttemptedHalf = false;  // the last render started was at half size, as the hand was moving
+    bool ShownHalf = false;      // the pictures on the screen are half-size ones
+    int PictureSize = ThumbnailSize;  // the size of the pictures in Pictures
+    bool HalfRenderersStarted = false;  // the renderers for half-size pictures, at the first move of the hand
+    ThumbnailRenders Sets[ThumbnailSets];  // the state rendering, and while the hand moves newer ones beside it
+    uint64_t Serials = 0, ShownSerial = 0;
     uint32_t LastRenderMs[2] = {1000, 250};  // how long the last render took, cold and warm
     bool Hurried = false;  // the running render replaced one given up as hopeless, so it is not given up itself
     bool PicturesPending = false;

@@ -90,6 +90,7 @@ void StartRenderJob(RenderJob& job, const RenderSettings& settings) {
     job.Image = RgbImage{};
     job.Status.clear();
     job.ErrorFile.clear();
+    job.Messages.clear();
     if (RendererPath.empty() || !IsExecutableFile(RendererPath)) {
         Fail(job, "POV-Ray not found");
         return;
@@ -135,6 +136,7 @@ void PollRenderJob(RenderJob& job) {
             job.Retries = retries;
             return;
         }
+        job.Messages = report.Stderr;
         std::string reason = FirstErrorLine(report.Stderr);
         // Only a run that ended by itself has read the scene to its error; one ended by a signal stopped anywhere.
         if (report.Status == ProcessStatus::Exited) job.ErrorFile = ParseErrorFile(report.Stderr);

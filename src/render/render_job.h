@@ -22,6 +22,7 @@ struct RenderJob {
     RgbImage Image;      // when Done
     std::string Status;  // when Failed: the text for the status line
     std::string ErrorFile;  // when Failed on POV-Ray's parse error: the file it named (ParseErrorFile); else ""
+    std::string Messages;  // when Failed: what POV-Ray wrote, for a caller that words its errors itself
 };
 
 // Starts the render of the settings' scene file; the job is Running, or Failed with its status text.

@@ -35,7 +35,8 @@ ProcessLaunch RendererLaunch(const RenderSettings& settings, const std::string& 
     launch.Niceness = 10;
     launch.Env = {{"POVINI", settings.Folder + "/" + IniFile}};
     launch.Args = {"+I" + sceneFile, "+O" + imageFile, "+FP", "+W" + std::to_string(settings.Width),
-                   "+H" + std::to_string(settings.Height), "-D", "-V", "+WT1"};
+                   "+H" + std::to_string(settings.Height), "-D", "-V", "+WT" + std::to_string(settings.Threads)};
+    launch.Confine = settings.Confine;
     launch.Args.push_back(settings.Antialias ? "+A0.2" : "-A");
     return launch;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_confinement.h"
+
 // The executable that renders: from VELMORA_POVRAY, else `povray` on PATH; "" when there is none.
 // A command-line option may set it directly before the preview starts.
 extern std::string RendererPath;
@@ -20,6 +22,8 @@ struct RenderSettings {
     bool Antialias = false;
     uint32_t TimeoutMs = 5000;
     bool Warm = true;  // may run on a warm renderer, and leaves one waiting for the next job like it
+    int Threads = 1;   // POV-Ray's worker threads; fixed per folder and size, as a warm renderer keeps them
+    FileConfinement Confine;  // what a scene that is not ours may read and write
 };
 
 // Called by the preview, the large view and a waited-for render: one file of a render (scene, texture) written
@@ -28,7 +32,7 @@ bool WriteRenderFile(const std::string& folder, const std::string& name, const s
 // Writes velmora.ini into the folder (once per folder is enough) ; false when it cannot.
 bool WritePreviewIni(const std::string& folder);
 // Called by the render job and the warm renderers: POV-Ray started the preview's way for a scene and image of the
-// settings' folder (no display, its own ini, lower priority, one worker thread).
+// settings' folder (no display, its own ini, lower priority, the settings' worker threads and confinement).
 ProcessLaunch RendererLaunch(const RenderSettings& settings, const std::string& sceneFile, const std::string& imageFile);
 // The first line of POV-Ray's messages that reports an error, with its wrapped continuation, without the
 // "File '...' line n:" prefix that names our own files; "" when there is none.

@@ -8,10 +8,10 @@
 
 std::string PreviewTextureText() { return PreviewTextureText(CaptureTexture()); }
 
-std::string PreviewTextureText(TextureSnapshot texture) {
+std::string PreviewTextureText(TextureSnapshot texture, const std::string& name) {
     if (!IsMandelCount(texture.MandelValue)) texture.MandelValue = 50;
     std::string text;
-    WriteTextureDeclaration(text, PreviewTextureName, texture);
+    WriteTextureDeclaration(text, name, texture);
     return text;
 }
 

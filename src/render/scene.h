@@ -13,8 +13,8 @@ constexpr const char* PreviewTextureFile = "texture.inc";
 // The current texture as the include file the scenes read: the declaration writer's text under the preview name,
 // with a mandel count of 10..256 taken as it is and anything else written as 50 (MandelValue is left unchanged).
 std::string PreviewTextureText();
-// The same for any texture (the gallery's).
-std::string PreviewTextureText(TextureSnapshot texture);
+// The same for any texture (the gallery's), under name (a user's scene uses its own).
+std::string PreviewTextureText(TextureSnapshot texture, const std::string& name = PreviewTextureName);
 // A whole scene that includes the texture file and shows the texture on shape before backdrop.
 std::string PreviewSceneText(PreviewShape shape, PreviewBackdrop backdrop,
                              const std::string& textureFile = PreviewTextureFile);

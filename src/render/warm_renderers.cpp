@@ -22,7 +22,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr int MaxPerKind = 4;          // two thumbnails rendering while two more come back to wait
+constexpr int MaxPerKind = 6;          // the thumbnails of three states at once, while the hand moves
 constexpr int KeptPerKind = 2;         // more than this are ended after ShrinkAfter without use
 constexpr int MaxRenderers = 12;
 constexpr int LastFrame = 999;         // frame names have three digits; retired well before, as POV-Ray grows a little
@@ -263,6 +263,21 @@ int HandOverToWarmRenderer(const RenderSettings& settings, const std::string& sc
     return 0;
 }
 
+void StartWarmRenderers(const RenderSettings& settings, int count) {
+    const Kind kind = KindOf(settings);
+    for (int before = -1; CountOfKind(kind) < count && CountOfKind(kind) != before;) {
+        before = CountOfKind(kind);
+        AddRenderer(settings);
+    }
+}
+
+int ReadyWarmRenderers(const RenderSettings& settings) {
+    const Kind kind = KindOf(settings);
+    return static_cast<int>(std::count_if(Renderers.begin(), Renderers.end(), [&](const Renderer& r) {
+        return r.Of == kind && (r.State == Phase::Waiting || r.State == Phase::Returning);
+    }));
+}
+
 void FinishWarmPicture(int renderer) {
     Renderer* r = Find(renderer);
     if (!r) return;
@@ -292,7 +307,8 @@ void ServeWarmRenderers() {
 
 void EndWarmRenderers(const std::string& folder) {
     for (size_t i = 0; i < Renderers.size();) {
-        if (Renderers[i].Of.Folder == folder) Forget(Renderers[i].Number);
+        if (Renderers[i].Of.Folder == folder || Renderers[i].Of.Folder.rfind(folder + "/", 0) == 0)
+            Forget(Renderers[i].Number);
         else ++i;
     }
 }

@@ -15,6 +15,12 @@
 // of the kind is started for the next job, unless the kind has enough or its program has shown it cannot wait.
 int HandOverToWarmRenderer(const RenderSettings& settings, const std::string& sceneText, int& process,
                            std::string& imageFile);
+// Called by the preview for pictures it will want soon (the half-size thumbnails of a drag): renderers of the
+// settings' kind are started until `count` are alive, within the limits every kind has.
+void StartWarmRenderers(const RenderSettings& settings, int count);
+// Called by the preview before it starts pictures it could do without: renderers of the settings' kind that wait or
+// are on their way back to waiting.
+int ReadyWarmRenderers(const RenderSettings& settings);
 // Called by PollRenderJob when the renderer's picture is complete: it goes back to waiting for the next one.
 void FinishWarmPicture(int renderer);
 // Called when a renderer's picture is not wanted any more or went wrong: the renderer is ended.
@@ -22,7 +28,7 @@ void EndWarmRenderer(int renderer);
 // Called by every poll of a render job and of the preview: readiness, gates, pausing idle renderers, tidying up.
 // Cheap when there is nothing to do.
 void ServeWarmRenderers();
-// Called when a private folder goes away (the preview stops): its renderers are ended.
+// Called when a private folder goes away (the preview stops): its renderers are ended, those of its subfolders too.
 void EndWarmRenderers(const std::string& folder);
 
 struct WarmRendererCounts {

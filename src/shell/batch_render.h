@@ -1,4 +1,5 @@
-// batch_render.h — --render: a saved texture rendered by POV-Ray in the preview's scene into a PNG file.
+// batch_render.h — --render: a saved texture rendered by POV-Ray in the preview's scene, or with --scene in the
+// user's own, into a PNG file.
 #pragma once
 #include "shell/command_line.h"
 

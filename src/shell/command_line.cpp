@@ -138,7 +138,7 @@ bool ReadOption(Reader& r, const std::string& arg) {
     }
     if (name == "--size") {
         if (!TakeValue(r, name, attached, value)) return false;
-        line.RenderOptionGiven = true;
+        line.RenderOptionGiven = line.SizeGiven = true;
         const size_t x = value.find('x');
         const std::string limit = std::to_string(MaxRenderSide);
         if (x == std::string::npos || !ReadWhole(value.substr(0, x), 1, MaxRenderSide, line.RenderWidth) ||
@@ -148,17 +148,19 @@ bool ReadOption(Reader& r, const std::string& arg) {
     }
     if (name == "--shape") {
         if (!TakeValue(r, name, attached, value)) return false;
-        line.RenderOptionGiven = true;
+        line.RenderOptionGiven = line.ShapeGiven = true;
         if (!ParsePreviewShape(value, line.Shape))
             return Fail(r, "--shape wants sphere, cube, tile or both, not '" + value + "'");
         return true;
     }
     if (name == "--backdrop") {
         if (!TakeValue(r, name, attached, value)) return false;
-        line.RenderOptionGiven = true;
+        line.RenderOptionGiven = line.ShapeGiven = true;
         if (!ParsePreviewBackdrop(value, line.Backdrop)) return Fail(r, "--backdrop wants wall or sky, not '" + value + "'");
         return true;
     }
+    // The user's own scene, for the editor's large view or for --render.
+    if (name == "--scene") return TakeValue(r, name, attached, line.SceneFile);
     if (name == "--vary" || name == "--count" || name == "--strength" || name == "--lock" || name == "--seed")
         return ReadVaryOption(r, name, attached);
     if (name == "--name") return TakeValue(r, name, attached, line.TextureName);
@@ -187,7 +189,8 @@ bool CheckCombination(Reader& r) {
         if (!line.Target.empty()) return Fail(r, "--vary takes no FOLDER or FILE argument");
         if (line.VaryCount == 0) return Fail(r, "--vary needs --count N");
         if (line.OutputFile.empty()) return Fail(r, "--vary needs -o FOLDER");
-        if (!line.TextureName.empty() || line.Append || line.MandelValue != 0 || line.RenderOptionGiven)
+        if (!line.TextureName.empty() || line.Append || line.MandelValue != 0 || line.RenderOptionGiven ||
+            !line.SceneFile.empty())
             return Fail(r, "--vary takes only --count, --strength, --lock, --seed and -o");
         return true;
     }
@@ -195,7 +198,7 @@ bool CheckCombination(Reader& r) {
     if (line.Mode == RunMode::Thumbnail) {
         if (!line.ExportFile.empty() || !line.RenderFile.empty() || !line.Target.empty() || !line.OutputFile.empty() ||
             !line.TextureName.empty() || line.Append || line.MandelValue != 0 || line.RenderOptionGiven ||
-            !line.ColorsFrom.empty() || line.FullScreen || line.Scale != 0)
+            !line.ColorsFrom.empty() || !line.SceneFile.empty() || line.FullScreen || line.Scale != 0)
             return Fail(r, "--thumbnail takes no other option but --povray");
         return true;
     }
@@ -208,12 +211,14 @@ bool CheckCombination(Reader& r) {
             return Fail(r, "--render writes PNG pictures only: name the output NAME.png, not '" + base + "'");
         if (!line.TextureName.empty()) return Fail(r, "--name works only with --export");
         if (line.Append) return Fail(r, "--append works only with --export");
+        if (!line.SceneFile.empty() && line.ShapeGiven) return Fail(r, "--shape and --backdrop do not go with --scene");
         return true;
     }
     if (line.RenderOptionGiven) return Fail(r, "--size, --shape and --backdrop work only with --render");
     if (line.Mode == RunMode::Export) {
         if (!line.Target.empty()) return Fail(r, "--export takes no FOLDER or FILE argument");
         if (line.Append && line.OutputFile.empty()) return Fail(r, "--append needs -o OUT.INC");
+        if (!line.SceneFile.empty()) return Fail(r, "--scene works only with the editor or --render");
         return true;
     }
     if (!line.TextureName.empty()) return Fail(r, "--name works only with --export");
@@ -258,6 +263,8 @@ std::string UsageText() {
            "                [-o OUT.INC [--append]]\n"
            "  or:  velmora --render FILE.VTX|FILE.INC[:TEXTURE] -o OUT.PNG [--size WxH]\n"
            "                [--shape sphere|cube|tile|both] [--backdrop wall|sky] [--mandel N]\n"
+           "  or:  velmora --render FILE.VTX|FILE.INC[:TEXTURE] --scene FILE.POV -o OUT.PNG\n"
+           "                [--size WxH] [--mandel N]\n"
            "  or:  velmora --vary FILE.VTX|FILE.INC[:TEXTURE] --count N -o FOLDER\n"
            "                [--strength slight|medium|strong] [--lock p,c,n,f] [--seed S]\n"
            "  or:  velmora --thumbnail SIZE INPUT OUTPUT\n"
@@ -273,6 +280,7 @@ std::string UsageText() {
            "  --povray PATH     the POV-Ray program for the preview (as VELMORA_POVRAY)\n"
            "  --colors-from PICTURE  the colour map's ten entries from a PNG or JPEG picture\n"
            "                    (also with --export and --render)\n"
+           "  --scene FILE.POV  your own scene for the large view's \"Scene\" (kept for later runs)\n"
            "\n"
            "Batch, no window and no display needed:\n"
            "  --export FILE.VTX|FILE.INC[:TEXTURE]\n"
@@ -291,6 +299,8 @@ std::string UsageText() {
            "  --size WxH        the picture's size (1 to 4096 each); default: 640x480\n"
            "  --shape SHAPE     sphere, cube, tile or both; default: sphere\n"
            "  --backdrop KIND   wall (checker wall and floor) or sky; default: wall\n"
+           "  --scene FILE.POV  render your own scene instead, as if the texture include file it\n"
+           "                    #includes held the texture; default size: 640 wide, its camera's shape\n"
            "  --povray PATH     also names the renderer for --render\n"
            "  --vary FILE.VTX|FILE.INC[:TEXTURE]\n"
            "                    breed N variations of the texture, as the gallery's Variations do,\n"

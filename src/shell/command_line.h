@@ -34,6 +34,9 @@ struct CommandLine {
     std::string ColorsFrom;   // Editor, Export and Render: --colors-from PICTURE
     int ThumbnailSize = 0;    // Thumbnail: --thumbnail SIZE INPUT OUTPUT
     std::string ThumbnailInput, ThumbnailOutput;
+    bool SizeGiven = false;          // --size appeared
+    bool ShapeGiven = false;         // --shape or --backdrop appeared
+    std::string SceneFile;  // Editor: --scene, the large view's scene; Render: the user's scene to render in
 };
 
 constexpr int MaxVaryCount = 999;

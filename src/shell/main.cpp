@@ -5,9 +5,12 @@
 
 #include "platform/display.h"
 #include "platform/process.h"
+#include "preview/large_view.h"
 #include "preview/preview.h"
+#include "preview/view_settings.h"
 #include "recovery/recovery.h"
 #include "render/render_job.h"
+#include "render/user_scene.h"
 #include "shell/batch_export.h"
 #include "shell/batch_render.h"
 #include "shell/batch_thumbnail.h"
@@ -50,6 +53,20 @@ int main(int argc, char** argv) {
     }
     StartRequest start;
     std::string error;
+    // The large view's choices from the last run; --scene (from the folder the program starts in) names the scene.
+    ViewSettingsEnabled = true;
+    ViewChoices choices = LoadViewChoices();
+    if (!line.SceneFile.empty()) {
+        UserScene scene;
+        if (!ReadUserScene(line.SceneFile, scene, error)) {
+            Print(stderr, "velmora: " + line.SceneFile + ": " + error + "\n");
+            return 1;
+        }
+        choices.Scene = scene.Path;
+        choices.ShowScene = true;
+        SaveViewChoices(choices);
+    }
+    UseViewChoices(choices);
     if (!PrepareStart(line.Target, start, error) ||
         (!line.ColorsFrom.empty() && !PrepareStartColors(line.ColorsFrom, start, error))) {
         Print(stderr, "velmora: " + error + "\n");

@@ -74,6 +74,10 @@ TEST(CommandLine, AMistakeInTheCommandLineGivesOneLineAHintAndExitTwo) {
         {{"--seed", "5"}, "velmora: --count, --strength, --lock and --seed work only with --vary"},
         {{"--vary", "A.VTX", "--render", "B.VTX"}, "velmora: --vary goes neither with --export nor with --render"},
         {{"--vary", "A.VTX", "--count", "3", "-o", "OUT", "--name", "X"}, "velmora: --vary takes only --count, --strength, --lock, --seed and -o"},
+        {{"--scene"}, "velmora: option '--scene' needs a value"},
+        {{"--render", "A.VTX", "-o", "A.PNG", "--scene", "S.POV", "--shape", "cube"},
+         "velmora: --shape and --backdrop do not go with --scene"},
+        {{"--export", "A.VTX", "--scene", "S.POV"}, "velmora: --scene works only with the editor or --render"},
     };
     for (const UsageCase& c : cases) {
         const ProgramRun run = RunProgram(c.Args);
@@ -132,6 +136,8 @@ TEST(CommandLine, TheArgumentIsCheckedBeforeAnyWindow) {
         {"ONE.INC", 1, ""},
         {"GOOD.VTX", 1, ""},
         {"textures", 1, ""},
+        {"--scene=MISSING.POV", 1, "velmora: MISSING.POV: no such file\n"},
+        {"--scene=GOOD.VTX", 1, "velmora: GOOD.VTX: not a .pov file\n"},
     };
     for (const Case& c : cases) {
         const ProgramRun run = RunProgram({c.Arg});
@@ -142,6 +148,14 @@ TEST(CommandLine, TheArgumentIsCheckedBeforeAnyWindow) {
         else
             EXPECT_NE(run.Err.find("needs a graphical display"), std::string::npos) << c.Arg << ": " << run.Err;
     }
+    // A good scene is kept for the editor's large view.
+    std::ofstream("scene.pov") << "#include \"STONE.INC\"\n";
+    std::vector<std::string> env = PlainEnvironment();
+    env.push_back("XDG_CONFIG_HOME=" + folder.Path + "/config");
+    const ProgramRun kept = RunProgram({"--scene", "scene.pov"}, "", env);
+    EXPECT_NE(kept.Err.find("needs a graphical display"), std::string::npos) << kept.Err;
+    EXPECT_EQ(ReadFileBytes("config/velmora/view.conf"), "# Velmora's large view, kept between runs\nshape=scene\n"
+                                                         "backdrop=wall\nscene=" + folder.Path + "/scene.pov\n");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "cli/run_program.h"
+#include "render/scene_fixture.h"
 #include "support/child_run.h"
 #include "support/harness.h"
 #include "support/private_mount.h"
@@ -109,6 +110,45 @@ TEST(Render, FailuresSayWhyAndLeaveTheOldPictureAlone) {
     for (const auto& entry : fs::recursive_directory_iterator(".")) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"KEEP.PNG", "LIB.INC", "TWO.VTX", "broken-povray", "stone.vtx"}));
+}
+
+// --render with --scene: the user's scene with the texture in it, at its camera's shape unless --size says; the user's
+// files as they were; what is wrong with the scene said with its file and line.
+TEST(Render, TheUsersSceneWithTheTextureInIt) {
+    TempFolder folder;
+    const SceneFixture f = MakeSceneFixture(folder.Path);
+    std::string red;
+    WriteTextureDeclaration(red, "RED", FlatTexture(63, 0, 0));
+    WriteText("RED.INC", red);
+    WriteText("plain.pov", "sphere { 0, 1 pigment { rgb 1 } }\n");
+    WriteText(f.Folder + "/broken.pov", "#include \"STONE.INC\"\n#include \"more.inc\"\n");
+    WriteText(f.Folder + "/more.inc", "// more\n#include \"wood.inc\"\n");
+    WriteText("KEEP.PNG", "old picture");
+    struct Case {
+        std::vector<std::string> Size;
+        int Width, Height;
+    } cases[] = {{{}, 640, 480}, {{"--size", "64x32"}, 64, 32}};
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--render", "RED.INC", "--scene", "my scenes/column.pov", "-o", "OUT.PNG"};
+        args.insert(args.end(), c.Size.begin(), c.Size.end());
+        const ProgramRun run = RunProgram(args);
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        const Decoded png = DecodePng(ReadFileBytes("OUT.PNG"));
+        ASSERT_TRUE(png.Ok);
+        EXPECT_EQ(png.Width, c.Width);
+        EXPECT_EQ(png.Height, c.Height);
+        const uint8_t* middle = &png.Rgb[(size_t(c.Height / 2) * c.Width + c.Width / 2) * 3];
+        EXPECT_EQ(std::vector<int>(middle, middle + 3), (std::vector<int>{255, 0, 0})) << "the ball has the texture";
+    }
+    EXPECT_EQ(ReadFileBytes(f.Stone), f.StoneBytes);
+    ExpectEachFails({
+        {{"--render", "RED.INC", "--scene", "nothing.pov", "-o", "KEEP.PNG"}, "velmora: nothing.pov: no such file\n"},
+        {{"--render", "RED.INC", "--scene", "plain.pov", "-o", "KEEP.PNG"},
+         "velmora: plain.pov: includes no texture file Velmora reads\n"},
+        {{"--render", "RED.INC", "--scene", "my scenes/broken.pov", "-o", "KEEP.PNG"},
+         "velmora: my scenes/broken.pov: Render failed: more.inc line 2: Cannot open include file wood.inc\n"},
+    });
+    EXPECT_EQ(ReadFileBytes("KEEP.PNG"), "old picture");
 }
 
 // A stand-in renderer that says its process number and then renders forever, as a huge picture would.

@@ -25,7 +25,7 @@ struct Snapshot {
 
 const HeadlessPoint OnSphere{ThumbnailX[0] + 50, ThumbnailY + 50};
 const HeadlessPoint OnCube{ThumbnailX[1] + 50, ThumbnailY + 50};
-const HeadlessPoint BothButton{385, 525}, SkyButton{581, 525}, BackButton{680, 525};
+const HeadlessPoint BothButton{315, 525}, SkyButton{527, 525}, BackButton{684, 525};
 
 // Makes the renderer a shell script that finds its output name and size in POV-Ray's options ($o, $w, $h) and
 // then runs body.

@@ -1,5 +1,5 @@
 // preview_standin_test.cpp — a stand-in renderer (a small shell script) stages what a real POV-Ray cannot on
-// demand: missing, slow, failing, a truncated image, never exiting, lingering after its image. Each time the
+// demand: missing, slow, failing, a truncated image, never exiting, lingering after its image; and the sizes asked. Each time the
 // editor goes on, the status line says what happened, and no child or folder is left behind.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,6 +11,7 @@
 #include <thread>
 #include <sstream>
 
+#include "editor/hand_motion.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "preview/preview_fixture.h"
@@ -30,6 +31,7 @@ esac
 for a; do case "$a" in +WT*) ;; +O*) out="${a#+O}";; +W*) w="${a#+W}";; +H*) h="${a#+H}";; esac; done
 for a; do case "$a" in +I*) [ -e "${a#+I}" ] || { echo "Parse Error: Cannot open input file." >&2; exit 1; };;
 esac; done
+[ "$finished" = /dev/null ] || echo "$w" >> "$dir/sizes"
 image() { printf 'P6\n%s %s\n255\n' "$w" "$h" > "$out.part"; head -c $(( $1 )) /dev/zero | tr '\0' "$2" >> "$out.part"
           echo "$out" >> "$finished"; mv "$out.part" "$out"; }
 case "$(cat "$dir/mode")" in
@@ -483,6 +485,47 @@ TEST_F(PreviewStandInTest, ThumbnailsChangeWhileLoadedStands) {
     int rgb[3];
     ShownColor(thumbnails[50 * ThumbnailSize + 50], rgb);
     EXPECT_EQ(rgb[0], 0x40);
+}
+
+// While the hand is on the texture (a knob held, the wheel turning) the thumbnails come at half size, shown
+// enlarged over the whole thumbnail; the full-size pictures follow once it rests: at the release, or 300 ms after
+// the last notch.
+TEST_F(PreviewStandInTest, WhileTheHandMovesTheThumbnailsComeAtHalfSize) {
+    constexpr int GreenX = 498;
+    const HeadlessPoint diffuse{207, 360};
+    struct Seen {
+        bool Half;
+        int Size, Corner;
+    };
+    std::vector<Seen> seen;
+    auto note = [&] {
+        SettlePreview();
+        PollPreview();
+        int rgb[3];
+        ShownColor(Pixels[ThumbnailY + ThumbnailSize - 1][ThumbnailX[0] + ThumbnailSize - 1], rgb);
+        seen.push_back({Preview.ShownHalf, Preview.PictureSize, rgb[0]});
+    };
+    Script s;
+    s.Enter().WaitForPreview().Do([&] { SetMode("dark"); }).Hold(GreenX, 90);
+    for (int y : {80, 70}) {
+        s.Move(GreenX, y);
+        s.Steps.back().Before = note;  // a cycle of the drag
+    }
+    s.Release(GreenX, 70).WaitForPreview().Do(note);
+    s.Do([&] { SetMode("grey"); }).Wheel(diffuse.X, diffuse.Y, 1).Do(note);
+    s.Idle(HandRestMs / 2 + 10).WaitForPreview().Do(note);
+    const HeadlessResult r = RunVelmora(s);
+    ASSERT_TRUE(r.Stopped) << r.StopReason;
+    ASSERT_EQ(seen.size(), 5u);
+    const bool half[] = {true, true, false, true, false};
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].Half, half[i]) << i;
+        EXPECT_EQ(seen[i].Size, half[i] ? HalfThumbnailSize : ThumbnailSize) << i;
+    }
+    EXPECT_NEAR(seen[0].Corner, 0x40, 2) << "the half-size picture covers the whole thumbnail";
+    EXPECT_NEAR(seen[3].Corner, 0x80, 2);
+    EXPECT_EQ(Preview.ShownText, PreviewTextureText()) << "the last picture is of the last state, at full size";
+    EXPECT_EQ(ReadFileBytes(folder_ + "/sizes"), "105\n105\n53\n53\n53\n53\n53\n53\n105\n105\n53\n53\n105\n105\n");
 }
 
 struct ExitPath {

@@ -20,7 +20,8 @@ namespace {
 // Renders a flat picture of the scene it is given: darker for the cube's scene than for the sphere's, so each
 // thumbnail shows whose scene it got. Run with +KFF it is a warm renderer: each frame holds its scene open, waits at
 // the gate and renders the scene handed over, as POV-Ray does with the renderer's scene ("nowait" in the file mode:
-// it gives up at once instead; "die": it dies as soon as a picture comes). Runs note their ids in "pids" or
+// it gives up at once instead; "die": it dies as soon as a picture comes; "slowset0": the thumbnails' first set of
+// files takes half a second). Runs note their ids in "pids" or
 // "warm-pids" and keep the texture they rendered.
 const char* const WarmStandIn = R"SH(#!/bin/sh
 dir="$VELMORA_STANDIN_DIR"
@@ -31,7 +32,8 @@ image() {
   printf 'P6\n%s %s\n255\n' "$w" "$h" > "$1.part"; head -c $((w * h * 3)) /dev/zero | tr '\0' "$g" >> "$1.part"
   mv "$1.part" "$1"
 }
-if [ -z "$warm" ]; then echo $$ >> "$dir/pids"; cp texture.inc "$dir/last.inc"; image "$out" "$in"; exit 0; fi
+texture() { grep -o 'texture[0-9]*\.inc' "$1" | head -n 1; }
+if [ -z "$warm" ]; then echo $$ >> "$dir/pids"; cp "$(texture "$in")" "$dir/last.inc"; image "$out" "$in"; exit 0; fi
 echo $$ >> "$dir/warm-pids"
 [ "$(cat "$dir/mode" 2>/dev/null)" = nowait ] && exit 1
 name="${in%.main}"
@@ -41,7 +43,8 @@ while :; do
   exec 3>"$name.gate"
   exec 3>&- 4<&-
   [ "$(cat "$dir/mode" 2>/dev/null)" = die ] && kill -9 $$
-  cp texture.inc "$dir/last.inc"
+  cp "$(texture "$name.pov")" "$dir/last.inc"
+  [ "$(cat "$dir/mode" 2>/dev/null)" = slowset0 ] && [ "$(texture "$name.pov")" = texture.inc ] && sleep 0.5
   image "${out%.ppm}$(printf %03d $frame).ppm" "$name.pov"
   frame=$((frame + 1))
 done
@@ -134,6 +137,46 @@ TEST_F(WarmRendererTest, ChangesGoToWaitingRenderersWithoutStartingTheRendererAg
     EXPECT_EQ(afterSecond, handed + 4);
     EXPECT_EQ(Pids("pids").size(), coldRuns) << "no run of its own after the renderers waited";
     EXPECT_TRUE(std::filesystem::exists(Preview.Folder + "/sphere.ppm")) << "the image lands under the job's name";
+}
+
+// While the hand moves, the newest state renders beside the one on its way, on renderers that wait for it; the
+// older pictures, coming after the newer ones, are not shown over them.
+TEST_F(WarmRendererTest, WhileTheHandMovesTheNewestStateRendersBesideTheRunningOne) {
+    constexpr int GreenX = 498;
+    std::string newer;
+    bool newerFirst = false, olderStillRunning = false, olderDone = false;
+    std::string shownAfterOlder;
+    Script s;
+    // A first touch of the knob starts the renderers for half-size pictures; they all wait before the drag.
+    s.Enter().WaitForPreview().Hold(GreenX, 95).Release(GreenX, 95).WaitForPreview().Do([&] {
+        WaitForAllRenderers();
+        std::ofstream(folder_ + "/mode") << "slowset0\n";
+    });
+    s.Hold(GreenX, 90).Move(GreenX, 80);  // level 90 renders on the first set of files, slowly
+    s.Move(GreenX, 80);
+    s.Steps.back().Before = [&] { newer = PreviewTextureText(); };  // level 80 starts beside it
+    s.Move(GreenX, 80);
+    s.Steps.back().Before = [&] {
+        newerFirst = Eventually([&] {
+            PollPreview();
+            return Preview.ShownText == newer;
+        });
+        olderStillRunning = Preview.Sets[0].Jobs[0].State == JobState::Running;
+        olderDone = Eventually([] {
+            PollPreview();
+            return Preview.Sets[0].Jobs[0].State != JobState::Running;
+        });
+        shownAfterOlder = Preview.ShownText;
+    };
+    s.Release(GreenX, 80).WaitForPreview().Idle();
+    const HeadlessResult r = RunVelmora(s);
+    ASSERT_TRUE(r.Stopped) << r.StopReason;
+    EXPECT_TRUE(newerFirst);
+    EXPECT_TRUE(olderStillRunning) << "the newer state did not wait for the older one";
+    EXPECT_TRUE(olderDone);
+    EXPECT_EQ(shownAfterOlder, newer) << "an older picture came after a newer one and was shown over it";
+    EXPECT_EQ(Preview.ShownText, newer);
+    EXPECT_FALSE(Preview.ShownHalf) << "full size once the hand rests";
 }
 
 TEST_F(WarmRendererTest, IdleRenderersAreStoppedAndGoOnWhenAPictureComes) {

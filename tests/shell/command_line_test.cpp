@@ -44,6 +44,13 @@ TEST(ParseCommandLine, OptionsAndTheArgumentLandInTheRecord) {
     EXPECT_EQ(line.Vary.Strength, VaryStrength::Medium);
     EXPECT_EQ(line.Vary.Locks, 0u);
     EXPECT_FALSE(line.VarySeedGiven);
+    line = ParseCommandLine({"--render", "A.VTX", "--scene", "my scene.pov", "-o", "A.PNG", "--size", "80x60"});
+    EXPECT_EQ(line.Mode, RunMode::Render);
+    EXPECT_EQ(line.SceneFile, "my scene.pov");
+    EXPECT_TRUE(line.SizeGiven);
+    line = ParseCommandLine({"--scene=column.pov", "scenes"});
+    EXPECT_EQ(line.Mode, RunMode::Editor);
+    EXPECT_EQ(line.SceneFile, "column.pov");
 
     EXPECT_EQ(ParseCommandLine({}).Mode, RunMode::Editor);
     EXPECT_EQ(ParseCommandLine({"--version", "--scale", "x"}).Mode, RunMode::Version);
