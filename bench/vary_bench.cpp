@@ -1,5 +1,5 @@
 // The variations' speed goals, each printed as a ratio or a time measured in this one run:
-// - Ctrl+R to all 20 pictures drawn (empty cache, renderers of the program warm as in the editor), against the 19
+// - Ctrl+R to all 20 pictures drawn (empty cache; as in the editor, the thumbnails show the parent), against the 19
 //   variations rendered by POV-Ray started cold for each, as many at once as there are processors (goal ≤ 0.35×);
 // - breeding one page of 19, no rendering, over every shipped texture and strength (goal ≤ 1 ms);
 // - after a pick, the next generation's first bred picture drawn (goal ≤ 0.3 s), the parent's kept one aside.
@@ -53,25 +53,6 @@ struct FreshCache {
     }
 };
 
-// As in the editor, where the preview's renderers have come to wait before Ctrl+R: one renderer brought to its gate.
-void WarmTheProgram() {
-    std::string error;
-    const std::string folder = MakeTempFolder(error);
-    WritePreviewIni(folder);
-    WriteRenderFile(folder, "w.inc", PreviewTextureText(CaptureTexture()));
-    WriteRenderFile(folder, "w.pov", PreviewSceneText(PreviewShape::Sphere, PreviewBackdrop::Wall, "w.inc"));
-    RenderSettings settings;
-    settings.Folder = folder, settings.SceneFile = "w.pov", settings.ImageFile = "w.ppm", settings.TimeoutMs = 60000;
-    RenderJob job;
-    StartRenderJob(job, settings);
-    for (int i = 0; i < 20000 && (job.State == JobState::Running || WaitingWarmRenderers() == 0); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        PollRenderJob(job);
-    }
-    EndWarmRenderers(folder);
-    RemoveTempFolder(folder);
-}
-
 bool CellDrawn(const GalleryCell& c) {
     return (c.State == CellState::Picture || c.State == CellState::Placeholder) && !c.Changed;
 }
@@ -120,8 +101,13 @@ Timings RunVariations() {
     };
     Headless.Script.assign(200000, pass);
     RunHeadless([&] {
+        // As in the editor: the thumbnails show the parent, and their renderers have come to wait, before Ctrl+R.
+        StartPreview();
+        SettlePreview();
+        PollPreview();
         start = Clock::now();
         ShowGallery(VariationsSource);
+        StopPreview();
     });
     Headless.Script.clear();
     return t;
@@ -168,10 +154,9 @@ TextureSnapshot Parent() {
 void BM_CtrlRAndAPick(benchmark::State& state) {
     if (!StartWithPovray(state)) return;
     setenv("VELMORA_SEED", Seed, 1);
-    ApplyTexture(Parent());
-    WarmTheProgram();
     std::vector<double> ours, cold, pick;
     for (auto _ : state) {
+        ApplyTexture(Parent());
         {
             FreshCache cache;
             const Timings t = RunVariations();

@@ -148,7 +148,13 @@ void ShowPageEntries(GalleryPage& page, int source, int first, const std::vector
         switch (LookUpPicture(cell.Key, cell.Image, reason)) {
             case CacheLookup::Picture: cell.State = CellState::Picture; break;
             case CacheLookup::Failed: Place(cell, reason); break;
-            case CacheLookup::Miss: break;
+            case CacheLookup::Miss:
+                // The texture on the thumbnails (a parent of variations, most often) has its picture already.
+                if (PreviewSpherePicture(cell.TextureText, cell.Image)) {
+                    cell.State = CellState::Picture;
+                    page.Stored = StorePicture(cell.Key, cell.Image) || page.Stored;
+                }
+                break;
         }
     }
 }

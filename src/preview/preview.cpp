@@ -209,6 +209,7 @@ void FinishSet(ThumbnailRenders& r) {
     p.PicturesPending = true;
     p.ShownText = r.Text;
     p.ShownHalf = r.Half;
+    p.ShownSphere = r.Half ? RgbImage{} : r.Jobs[0].Image;
     p.ShownSerial = r.Serial;
     p.Status = AnyJobRunning() ? "Rendering..." : "";
 }
@@ -366,6 +367,13 @@ void SettlePreview() {
         LookAtRenders();
     }
     BackgroundWorkPending = false;
+}
+
+bool PreviewSpherePicture(const std::string& textureText, RgbImage& image) {
+    const PreviewState& p = Preview;
+    if (p.ShownHalf || p.ShownText != textureText || p.ShownSphere.Width != ThumbnailSize) return false;
+    image = p.ShownSphere;
+    return true;
 }
 
 int ThumbnailAt(int x, int y) {

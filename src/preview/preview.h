@@ -53,6 +53,7 @@ struct PreviewState {
     bool Hurried = false;  // the running render replaced one given up as hopeless, so it is not given up itself
     bool PicturesPending = false;
     QuantizedImages Pictures;
+    RgbImage ShownSphere;  // the sphere's picture as rendered, when the pictures shown are full-size ones
     std::string Status, DrawnStatus;
     bool StatusDrawn = false;
     uint32_t RendersStarted = 0, RendersShown = 0;
@@ -73,5 +74,8 @@ void StopPreview();
 void SettlePreview();
 // Called by the event loop for a press: 0 for the sphere's thumbnail, 1 for the cube's, -1 for neither.
 int ThumbnailAt(int x, int y);
+// Called by the gallery: the sphere's full-size picture of the texture whose include text is textureText, when the
+// thumbnails show that texture. The gallery's pictures are the same scene at the same size, so it need not render it.
+bool PreviewSpherePicture(const std::string& textureText, RgbImage& image);
 // Called when the large view returns: the thumbnails and status are drawn again from what is kept.
 void RedrawPreview();

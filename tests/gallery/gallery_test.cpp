@@ -272,6 +272,45 @@ TEST_F(GalleryTest, TheSamePictureTwiceIsRenderedOnce) {
     EXPECT_NEAR(greys[2], 52, 2);
 }
 
+// The texture on the thumbnails (a parent of variations, most often) is the same scene at the same size: its picture
+// is taken from them and kept, not rendered again.
+TEST_F(GalleryTest, TheTextureOnTheThumbnailsIsNotRenderedAgain) {
+    MakeTextures(3);
+    auto visit = [](bool asT01, std::vector<int>& greys) {
+        Script s;
+        s.Enter();
+        if (asT01) s.ClickButton("Diffuse").Type("0.21\r");
+        OpenGallery(s.WaitForPreview()).Do(SettleGallery).Idle().Do([&] {
+            for (int cell = 0; cell < 3; ++cell) greys.push_back(PictureGrey(cell));
+        });
+        s.Key(27).Idle();
+        const HeadlessResult r = RunVelmora(s);
+        ASSERT_TRUE(r.Stopped) << r.StopReason;
+    };
+    auto rendered = [this] {
+        std::vector<std::string> diffuses;
+        std::ifstream in(folder_ + "/runs");
+        for (std::string pid, word, diffuse; in >> pid >> word >> diffuse;) diffuses.push_back(diffuse);
+        std::sort(diffuses.begin(), diffuses.end());
+        std::filesystem::remove(folder_ + "/runs");
+        return diffuses;
+    };
+    std::vector<int> first, second;
+    visit(true, first);
+    const std::vector<std::string> firstRenders = rendered();
+    ASSERT_EQ(firstRenders.size(), 2u) << "T01 is on the thumbnails";
+    EXPECT_EQ(firstRenders[0].substr(0, 3), "0.2") << "T00";
+    EXPECT_EQ(firstRenders[1], "0.22") << "T02";
+    visit(false, second);
+    EXPECT_TRUE(rendered().empty()) << "the picture taken from the thumbnails was kept";
+    const std::vector<int> greys{50, 52, 54};
+    EXPECT_EQ(first.size(), 3u);
+    for (size_t cell = 0; cell < first.size() && cell < second.size(); ++cell) {
+        EXPECT_NEAR(first[cell], greys[cell], 2) << cell;
+        EXPECT_NEAR(second[cell], greys[cell], 2) << cell;
+    }
+}
+
 // Two normals are never rendered; a POV-Ray error gives a placeholder and is kept, so the next visit does not try
 // it again; both can still be opened.
 TEST_F(GalleryTest, TexturesThatCannotBeRenderedShowAPlaceholderWithItsReason) {
