@@ -123,8 +123,7 @@ void StartLargeRenders() {
 }
 
 // The picture enlarged (nearest pixel) into width×height at the view's middle, the rest of the view black.
-void ShowPicture(const RgbImage& image, int width, int height) {
-    const QuantizedImages q = QuantizeImages({&image}, LargeViewSlots());
+void ShowQuantizedPicture(const RgbImage& image, const QuantizedImages& q, int width, int height) {
     std::vector<uint8_t> indices(size_t(width) * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -133,6 +132,10 @@ void ShowPicture(const RgbImage& image, int width, int height) {
     SetQuantizedPalette(q);
     if (width != LargeWidth || height != LargeHeight) ClearPicture();
     PutImage(LargeX + (LargeWidth - width) / 2, LargeY + (LargeHeight - height) / 2, width, height, indices.data());
+}
+
+void ShowPicture(const RgbImage& image, int width, int height) {
+    ShowQuantizedPicture(image, QuantizeImages({&image}, LargeViewSlots()), width, height);
 }
 
 void DrawViewStatus() {
@@ -278,7 +281,7 @@ void PollLargeView() {
     SetWriteMode(CopyPut);
     SetLineThickness(1);
     if (showScene) {
-        ShowPicture(SceneView.Picture, SceneView.Width, SceneView.Height);
+        ShowQuantizedPicture(SceneView.Picture, SceneView.PictureColors, SceneView.Width, SceneView.Height);
         SceneView.PicturePending = false;
     } else if (showFull) {
         ShowPicture(LargeView.Full.Image, LargeWidth, LargeHeight);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <thread>
 
 #include "editor/patterns.h"
@@ -109,11 +110,47 @@ void StartSteps() {
     StartStep();
 }
 
+// The picture brought into the palette, when it is ready: it is shown at the view's next drawing.
+bool TakeQuantizedPicture() {
+    SceneViewState& v = SceneView;
+    if (!v.Quantizing.valid() ||
+        v.Quantizing.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
+        return false;
+    SceneViewState::Coming coming = v.Quantizing.get();
+    v.Picture = std::move(coming.Image);
+    v.PictureColors = std::move(coming.Colors);
+    v.ShownStep = coming.Step;
+    v.PicturePending = true;
+    if (coming.Step == SceneSteps - 1 && v.Step < 0) {
+        v.LastFullSeconds = std::chrono::duration<double>(Clock::now() - v.ChangeAt).count();
+        SetStepStatus();
+    }
+    return true;
+}
+
+// The step's picture goes into the palette beside the pointer loop; one still on its way is waited for and passed
+// over, this one being newer.
+void StartQuantizing(RgbImage image, int step) {
+    auto quantize = [step](RgbImage picture) {
+        SceneViewState::Coming coming;
+        coming.Colors = QuantizeImages({&picture}, LargeViewSlots());
+        coming.Image = std::move(picture);
+        coming.Step = step;
+        return coming;
+    };
+    SceneViewState& v = SceneView;
+    if (v.Quantizing.valid()) {
+        v.Quantizing.wait();
+        TakeQuantizedPicture();
+    }
+    // Without a thread to spare it runs when the poll takes it.
+    v.Quantizing = std::async(v.QuantizeBeside ? std::launch::async | std::launch::deferred : std::launch::deferred,
+                              quantize, std::move(image));
+}
+
 void FinishStep() {
     SceneViewState& v = SceneView;
-    v.Picture = std::move(v.Job.Image);
-    v.PicturePending = true;
-    v.ShownStep = v.Step;
+    StartQuantizing(std::move(v.Job.Image), v.Step);
     v.Job.State = JobState::Idle;
     if (v.Step == 0) {
         // Slow or not, by what this smallest step took; POV-Ray's own start does not count.
@@ -121,10 +158,8 @@ void FinishStep() {
         v.Slow = ms > v.SlowMs + (v.Job.Renderer == 0 ? v.ColdAllowanceMs : 0);
     }
     if (v.Step == SceneSteps - 1) {
-        v.LastFullSeconds = std::chrono::duration<double>(Clock::now() - v.ChangeAt).count();
         v.Step = -1;
         v.Requested = false;
-        SetStepStatus();
         return;
     }
     ++v.Step;
@@ -241,11 +276,13 @@ bool PollSceneView() {
         lastLook = Clock::now();
         PollRenderJob(v.Job);
     }
+    TakeQuantizedPicture();
     // The step may have ended at a poll of a waiting test as well.
     if (v.Step >= 0 && v.Job.State == JobState::Done) FinishStep();
     else if (v.Step >= 0 && v.Job.State == JobState::Failed) FailStep();
+    if (!v.QuantizeBeside) TakeQuantizedPicture();
     ServeWarmRenderers();
-    BackgroundWorkPending = v.Job.State == JobState::Running;
+    BackgroundWorkPending = v.Job.State == JobState::Running || v.Quantizing.valid();
     if (!v.PicturePending) return false;
     ++v.PicturesShown;
     return true;
@@ -276,12 +313,15 @@ void PauseSceneView() {
     CancelRenderJob(v.Job);
     v.Step = -1;
     v.PicturePending = false;
+    v.Quantizing = {};
     BackgroundWorkPending = false;
 }
 
 void SettleSceneStep() {
-    while (SceneView.Job.State == JobState::Running) {
+    SceneViewState& v = SceneView;
+    while (v.Job.State == JobState::Running) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        PollRenderJob(SceneView.Job);
+        PollRenderJob(v.Job);
     }
+    if (v.Quantizing.valid()) v.Quantizing.wait();
 }

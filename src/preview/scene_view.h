@@ -5,9 +5,11 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <future>
 #include <string>
 
 #include "editor/texture_params.h"
+#include "render/quantizer.h"
 #include "render/render_job.h"
 #include "render/scene_run.h"
 #include "render/user_scene.h"
@@ -36,7 +38,17 @@ struct SceneViewState {
     double LastFullSeconds = -1;  // from the change to the full-size picture, the last time one came
     std::string Status;
     RgbImage Picture;        // the newest picture, PicturePending until the view has drawn it
+    QuantizedImages PictureColors;  // Picture in the view's palette entries
     bool PicturePending = false;
+    // A finished step's picture being brought into the palette beside the pointer loop (a full-size one takes tens
+    // of milliseconds): its picture, its colours, its step.
+    struct Coming {
+        RgbImage Image;
+        QuantizedImages Colors;
+        int Step = -1;
+    };
+    std::future<Coming> Quantizing;
+    bool QuantizeBeside = true;  // off: in the poll that finishes the step (tests that take a step a pass)
     uint32_t PicturesShown = 0;
     int FolderNumber = 0;
     uint32_t SlowMs = SlowSceneMs, ColdAllowanceMs = ColdStartAllowanceMs;  // tests shorten them

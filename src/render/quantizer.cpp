@@ -106,12 +106,13 @@ std::vector<PaletteEntry> MedianCut(const std::vector<const RgbImage*>& images, 
 }
 
 // Nearest palette colour for a 6-bit cell, remembered per cell: the diffused error moves values by fractions only.
-// The table is kept between calls and only the cells used are cleared afterwards.
+// The table is kept between calls (one per thread: the large view quantizes beside the pointer loop) and only the
+// cells used are cleared afterwards.
 struct NearestCache {
     explicit NearestCache(const std::vector<std::array<int, 3>>& colors) : Colors(colors) {}
     const std::vector<std::array<int, 3>>& Colors;
     static std::vector<int16_t>& Table() {
-        static std::vector<int16_t> table(1u << 18, -1);
+        static thread_local std::vector<int16_t> table(1u << 18, -1);
         return table;
     }
     std::vector<int16_t>& Cell = Table();

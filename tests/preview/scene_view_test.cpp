@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -46,6 +47,7 @@ protected:
         PreviewTest::SetUp();
         LargeView = LargeViewState{};
         SceneView = SceneViewState{};
+        SceneView.QuantizeBeside = false;  // a step a pass, as the scripts take them; one test quantizes beside
         LastIncludeFile.clear(), LastIncludeTexture.clear();
         scene_ = MakeSceneFixture(folder_);
         setenv("VELMORA_SCENE_DIR", scene_.Folder.c_str(), 1);
@@ -139,6 +141,35 @@ TEST_F(SceneViewTest, StepsReplaceEachOtherInOrderLetterboxedToTheCamera) {
     EXPECT_EQ(RenderProcesses(), 0);
 }
 
+// As in the editor, each picture is brought into the palette beside the pointer loop: the steps still come in order,
+// none is lost, and the last is the one on the screen.
+TEST_F(SceneViewTest, PicturesQuantizedBesideTheLoopComeInOrder) {
+    ChooseSceneBefore();
+    std::vector<int> shown;
+    bool fullDrawn = false;
+    std::string status;
+    Script s;
+    s.Enter().WaitForPreview().Click(OnSphere.X, OnSphere.Y).Do([] { SceneView.QuantizeBeside = true; });
+    for (int pass = 0; pass < 400; ++pass)
+        s.Do([&] {
+            if (shown.empty() || shown.back() != SceneView.ShownStep) shown.push_back(SceneView.ShownStep);
+            if (SceneView.ShownStep == SceneSteps - 1 && !SceneView.PicturePending) {
+                fullDrawn = fullDrawn || !ShownInBlocks(2, LargeY + (LargeHeight - SceneView.Height) / 2);
+                status = LargeView.DrawnStatus;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+    s.Key(27).Idle();
+    const HeadlessResult r = RunVelmora(s);
+    ASSERT_TRUE(r.Stopped) << r.StopReason;
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "an older step never replaces a newer one";
+    EXPECT_EQ(shown.back(), SceneSteps - 1);
+    EXPECT_TRUE(fullDrawn);
+    EXPECT_EQ(status.rfind("STONE in STONE.INC - full size in ", 0), 0u) << status;
+}
+
 TEST_F(SceneViewTest, AChangeMidRenderStartsAgainFromTheSmallestAndEscapeReturnsAtOnce) {
     SmallPictures();
     SetMode("slowlarge");
@@ -154,13 +185,17 @@ TEST_F(SceneViewTest, AChangeMidRenderStartsAgainFromTheSmallestAndEscapeReturns
         shadow = ReadFileBytes(SceneView.Folder + "/STONE.INC");
         SettleLargeView();
     });
+    std::string sleptBefore;  // the first 1/2 step's process, if it had started before the change ended it
     s.Do([&] {
         shownAfterChange = SceneView.ShownStep;
+        sleptBefore = ReadFileBytes(SceneView.Folder + "/sleeping");
         SettleLargeView();  // 1/4 again, then 1/2 for a minute
     });
     s.Do([&] {
-        std::remove((SceneView.Folder + "/sleeping").c_str());
-        Eventually([] { return ReadFileBytes(SceneView.Folder + "/sleeping").size() > 1; });
+        Eventually([&] {
+            const std::string now = ReadFileBytes(SceneView.Folder + "/sleeping");
+            return now.size() > 1 && now != sleptBefore;
+        });
         sleeping = std::atoi(ReadFileBytes(SceneView.Folder + "/sleeping").c_str());
     });
     s.Key(27).Idle();
