@@ -78,6 +78,9 @@ TEST(CommandLine, AMistakeInTheCommandLineGivesOneLineAHintAndExitTwo) {
         {{"--render", "A.VTX", "-o", "A.PNG", "--scene", "S.POV", "--shape", "cube"},
          "velmora: --shape and --backdrop do not go with --scene"},
         {{"--export", "A.VTX", "--scene", "S.POV"}, "velmora: --scene works only with the editor or --render"},
+        {{"--vary", "A.VTX", "--count", "3", "-o", "OUT", "--scene", "S.POV"},
+         "velmora: --vary takes only --count, --strength, --lock, --seed and -o"},
+        {{"--thumbnail", "128", "A.VTX", "A.PNG", "--scene", "S.POV"}, "velmora: --thumbnail takes no other option but --povray"},
     };
     for (const UsageCase& c : cases) {
         const ProgramRun run = RunProgram(c.Args);
