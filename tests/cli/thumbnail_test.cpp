@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -24,13 +25,17 @@ const char* const Bwrap = "/usr/bin/bwrap";
 const char* const SandboxInput = "/tmp/gnome-desktop-file-to-thumbnail.vtx";
 const char* const SandboxOutput = "/tmp/gnome-desktop-thumbnailer.png";
 
-// The sandbox GNOME's thumbnail service builds; the build folder stands in for the installed program under /usr.
+// The build folder stands in for the installed program, mounted where the sandbox's /tmp cannot cover it (a build
+// folder may well lie under /tmp).
+const char* const SandboxBuild = "/opt/velmora-build";
+
+// The sandbox GNOME's thumbnail service builds.
 std::vector<std::string> Sandbox(const std::string& input, const std::string& outFolder) {
     return {Bwrap, "--ro-bind", "/usr", "/usr", "--symlink", "usr/lib", "/lib", "--symlink", "usr/lib64", "/lib64",
             "--symlink", "usr/bin", "/bin", "--symlink", "usr/sbin", "/sbin",
             "--ro-bind-try", "/etc/ld.so.cache", "/etc/ld.so.cache", "--ro-bind-try", "/etc/alternatives",
             "/etc/alternatives", "--proc", "/proc", "--dev", "/dev", "--chdir", "/", "--setenv", "GIO_USE_VFS", "local",
-            "--unshare-all", "--die-with-parent", "--ro-bind", VELMORA_BUILD_DIR, VELMORA_BUILD_DIR,
+            "--unshare-all", "--die-with-parent", "--ro-bind", VELMORA_BUILD_DIR, SandboxBuild,
             "--bind", outFolder, "/tmp", "--ro-bind", input, SandboxInput};
 }
 
@@ -43,7 +48,7 @@ std::vector<std::string> ThumbnailerCommand(int size) {
     std::istringstream words(exec);
     std::vector<std::string> command;
     for (std::string word; words >> word;) {
-        if (word == "velmora") word = VELMORA_EXE;
+        if (word == "velmora") word = SandboxBuild + std::string(VELMORA_EXE).substr(std::strlen(VELMORA_BUILD_DIR));
         else if (word == "%s") word = std::to_string(size);
         else if (word == "%i") word = SandboxInput;
         else if (word == "%o") word = SandboxOutput;
