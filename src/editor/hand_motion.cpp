@@ -11,6 +11,8 @@ uint32_t LastNotchAt = 0;
 
 void NoteKnobHeld(bool held) { KnobHeld = held; }
 
+void RestHand() { KnobHeld = Notched = false; }
+
 void NoteWheelNotch() {
     Notched = true;
     LastNotchAt = Ticks();

@@ -10,5 +10,7 @@ constexpr uint32_t HandRestMs = 300;
 void NoteKnobHeld(bool held);
 // Called by the wheel each time a notch changes a value.
 void NoteWheelNotch();
+// Called by start-up: no knob held, no notch lately.
+void RestHand();
 // Called by the thumbnails: true while a knob is held or less than HandRestMs have passed since the last notch.
 bool HandMoving();

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "editor/color_map.h"
+#include "editor/hand_motion.h"
 #include "editor/new_texture.h"
 #include "editor/patterns.h"
 #include "editor/texture_params.h"
@@ -126,6 +127,7 @@ void RunVelmora(const StartRequest& start) {
     InitScreens();
     LoadFonts();
     QuitRequested = false;
+    RestHand();
     PatternIndex = 1;
     CurrentEntry = 1;
     HighlightedEntry = 1;
