@@ -124,7 +124,7 @@ void BM_DragStream(benchmark::State& state) {
             SettlePreview();
             NoteKnobHeld(false);
             SettlePreview();
-            WaitForWarmRenderers(6);
+            WaitForWarmRenderers(2 * ThumbnailSets);
         }
         WarmRendererStats = WarmRendererCounts{};
         Preview.RendersStarted = 0;

@@ -26,11 +26,17 @@ PreviewState Preview;
 namespace {
 // A set of files per state on its way: a state rendered ahead while the hand moves must not change what another
 // set is reading.
-const char* const SceneFiles[ThumbnailSets][2] = {
-    {"sphere.pov", "cube.pov"}, {"sphere1.pov", "cube1.pov"}, {"sphere2.pov", "cube2.pov"}};
-const char* const ImageFiles[ThumbnailSets][2] = {
-    {"sphere.ppm", "cube.ppm"}, {"sphere1.ppm", "cube1.ppm"}, {"sphere2.ppm", "cube2.ppm"}};
-const char* const TextureFiles[ThumbnailSets] = {PreviewTextureFile, "texture1.inc", "texture2.inc"};
+const char* const SceneFiles[ThumbnailSets][2] = {{"sphere.pov", "cube.pov"},
+                                                   {"sphere1.pov", "cube1.pov"},
+                                                   {"sphere2.pov", "cube2.pov"},
+                                                   {"sphere3.pov", "cube3.pov"},
+                                                   {"sphere4.pov", "cube4.pov"}};
+const char* const ImageFiles[ThumbnailSets][2] = {{"sphere.ppm", "cube.ppm"},
+                                                   {"sphere1.ppm", "cube1.ppm"},
+                                                   {"sphere2.ppm", "cube2.ppm"},
+                                                   {"sphere3.ppm", "cube3.ppm"},
+                                                   {"sphere4.ppm", "cube4.ppm"}};
+const char* const TextureFiles[ThumbnailSets] = {PreviewTextureFile, "texture1.inc", "texture2.inc", "texture3.inc", "texture4.inc"};
 const PreviewShape Shapes[2] = {PreviewShape::Sphere, PreviewShape::Cube};
 // Renderers for the half-size pictures of a drag: as many as the states on their way take.
 constexpr int HalfRenderers = 2 * ThumbnailSets;
@@ -144,8 +150,8 @@ bool StartSet(int set) {
         p.Status = "Render failed: cannot write the scene";
         return false;
     }
-    // The first time the hand moves, renderers for its half-size pictures start: two states' worth, kept for the
-    // drags to come (the first pictures go to them as soon as they have started).
+    // The first time the hand moves, renderers for its half-size pictures start: a pair for every state that may be
+    // on its way, kept for the drags to come (the first pictures go to them as soon as they have started).
     if (p.AttemptedHalf && !p.HalfRenderersStarted) {
         StartWarmRenderers(ThumbnailSettings(0, 0, HalfThumbnailSize), HalfRenderers);
         p.HalfRenderersStarted = true;

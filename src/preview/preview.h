@@ -22,7 +22,7 @@ constexpr int StatusX1 = 416, StatusX2 = 660;   // the status line under the tit
 constexpr int StatusY1 = 539, StatusY2 = 582;  // two lines
 
 // States whose pictures may be on their way at once while the hand moves.
-constexpr int ThumbnailSets = 3;
+constexpr int ThumbnailSets = 5;
 
 // One state's two pictures on their way: the sphere's and the cube's.
 struct ThumbnailRenders {

@@ -22,7 +22,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr int MaxPerKind = 6;          // the thumbnails of three states at once, while the hand moves
+constexpr int MaxPerKind = 10;         // the thumbnails of five states at once, while the hand moves
 constexpr int KeptPerKind = 2;         // more than this are ended after ShrinkAfter without use
 constexpr int MaxRenderers = 12;
 constexpr int LastFrame = 999;         // frame names have three digits; retired well before, as POV-Ray grows a little
