@@ -128,8 +128,8 @@ bool TakeQuantizedPicture() {
     return true;
 }
 
-// The step's picture goes into the palette beside the pointer loop; one still on its way is waited for and passed
-// over, this one being newer.
+// The step's picture goes into the palette beside the pointer loop; one still on its way is waited for and taken
+// first, so the steps are shown in order.
 void StartQuantizing(RgbImage image, int step) {
     auto quantize = [step](RgbImage picture) {
         SceneViewState::Coming coming;
