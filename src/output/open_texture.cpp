@@ -2,13 +2,12 @@
 #include "output/open_texture.h"
 
 #include "editor/texture_snapshot.h"
+#include "platform/file_targets.h"
 
 namespace {
 std::string OpenFile, OpenName;
 bool Pasted = false;
 TextureSnapshot Blank;  // the texture as it stood when nothing was open any more (start-up, "New")
-
-std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 }  // namespace
 
 void NoteOpenTexture(const std::string& file, const std::string& texture) {

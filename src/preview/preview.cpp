@@ -4,12 +4,11 @@
 #include "preview/preview.h"
 
 #include <chrono>
-#include <cstring>
 #include <thread>
 #include <vector>
 
 #include "editor/hand_motion.h"
-#include "editor/patterns.h"
+#include "editor/texture_watch.h"
 #include "output/generate.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
@@ -61,17 +60,10 @@ void CancelJobs() {
     for (ThumbnailRenders& r : Preview.Sets) CancelSet(r);
 }
 
-// True when the texture may differ from the last poll's; the raw bytes are a cheap first look.
-bool TextureMayHaveChanged() {
-    return std::memcmp(&Preview.SeenParams, &TextureParams, sizeof TextureParams) != 0 ||
-           Preview.SeenPattern != PatternIndex || Preview.SeenMandel != MandelValue;
-}
-
 // The texture as it is now becomes the one seen, in the text the renders read.
 void SeeTexture() {
     PreviewState& p = Preview;
-    std::memcpy(&p.SeenParams, &TextureParams, sizeof TextureParams);
-    p.SeenPattern = PatternIndex, p.SeenMandel = MandelValue;
+    SeeTextureNow(p.Seen);
     p.TextureText = PreviewTextureText();
 }
 
@@ -240,7 +232,7 @@ void LookAtRenders() {
 
 // Everything but drawing: notices a change, starts or finishes renders.
 void AdvancePreview() {
-    if (TextureMayHaveChanged()) SeeTexture();
+    if (TextureMayHaveChanged(Preview.Seen)) SeeTexture();
     // A state that cannot be rendered says so at once; the running render would only show an older one.
     const bool waits = NewerStateWaits();
     if (waits && (!AnyJobRunning() || !OnlyOneNormal())) StartRenders();

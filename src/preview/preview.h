@@ -8,6 +8,7 @@
 #include <string>
 
 #include "editor/texture_params.h"
+#include "editor/texture_watch.h"
 #include "render/quantizer.h"
 #include "render/render_job.h"
 
@@ -38,8 +39,7 @@ struct PreviewState {
     bool Suspended = false;  // another screen covers "Main" (the large view): nothing is drawn
     std::string Folder;
     // Change detection: the raw record is compared first, the writer's text only when that differs.
-    TextureParams_t SeenParams{};
-    int16_t SeenPattern = -1, SeenMandel = -1;
+    TextureWatch Seen;
     std::string TextureText;    // the current texture as the include file holds it
     std::string AttemptedText;  // the last texture a render was started (or refused) for
     std::string ShownText;      // the texture whose pictures are on the screen

@@ -6,12 +6,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <future>
 #include <thread>
 
-#include "editor/patterns.h"
 #include "output/generate.h"
+#include "platform/file_targets.h"
 #include "platform/folders.h"
 #include "platform/system.h"
 #include "preview/preview.h"
@@ -25,17 +24,10 @@ using Clock = std::chrono::steady_clock;
 constexpr uint32_t RequestedTimeoutMs = 24u * 3600u * 1000u;
 const int StepDivisor[SceneSteps] = {8, 4, 2, 1};
 
-bool TextureMayHaveChanged() {
-    const SceneViewState& v = SceneView;
-    return std::memcmp(&v.SeenParams, &TextureParams, sizeof TextureParams) != 0 || v.SeenPattern != PatternIndex ||
-           v.SeenMandel != MandelValue;
-}
-
 // The shadow include for the texture as it is now.
 std::string CurrentShadowText() {
     SceneViewState& v = SceneView;
-    std::memcpy(&v.SeenParams, &TextureParams, sizeof TextureParams);
-    v.SeenPattern = PatternIndex, v.SeenMandel = MandelValue;
+    SeeTextureNow(v.Seen);
     return ShadowIncludeText(v.Run, CaptureTexture());
 }
 
@@ -43,7 +35,7 @@ std::string CurrentShadowText() {
 std::string TexturePart() {
     const SceneViewState& v = SceneView;
     const SceneTexture& t = v.Scene.Textures[v.Texture];
-    std::string text = t.Name + " in " + PathFileName(t.Written);
+    std::string text = t.Name + " in " + BaseName(t.Written);
     if (v.Scene.Textures.size() > 1)
         text += " (Tab: " + std::to_string(v.Texture + 1) + " of " + std::to_string(v.Scene.Textures.size()) + ")";
     return text;
@@ -209,7 +201,7 @@ bool PrepareRun(std::string& message) {
     if (!v.Run.ShadowFile.empty()) std::remove((v.Folder + "/" + v.Run.ShadowFile).c_str());
     std::string error;
     if (!PrepareSceneRun(v.Scene, v.Texture, v.Folder, v.Run, error)) {
-        message = PathFileName(v.Scene.Path) + ": " + error;
+        message = BaseName(v.Scene.Path) + ": " + error;
         return false;
     }
     return true;
@@ -227,11 +219,11 @@ bool OpenSceneView(const std::string& path, std::string& message) {
     UserScene scene;
     std::string error;
     if (!ReadUserScene(path, scene, error)) {
-        message = PathFileName(path) + ": " + error;
+        message = BaseName(path) + ": " + error;
         return false;
     }
     if (scene.Textures.empty()) {
-        message = PathFileName(scene.Path) + " includes no texture file Velmora reads";
+        message = BaseName(scene.Path) + " includes no texture file Velmora reads";
         return false;
     }
     if (Preview.Folder.empty()) {
@@ -265,7 +257,7 @@ bool OpenSceneView(const std::string& path, std::string& message) {
 bool PollSceneView() {
     SceneViewState& v = SceneView;
     if (v.Scene.Path.empty()) return false;
-    if (TextureMayHaveChanged() && CurrentShadowText() != v.ShadowText) {
+    if (TextureMayHaveChanged(v.Seen) && CurrentShadowText() != v.ShadowText) {
         // A change ends what is on its way; a slow scene waits to be asked again.
         v.Requested = false;
         StartSteps();

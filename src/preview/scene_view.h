@@ -9,6 +9,7 @@
 #include <string>
 
 #include "editor/texture_params.h"
+#include "editor/texture_watch.h"
 #include "render/quantizer.h"
 #include "render/render_job.h"
 #include "render/scene_run.h"
@@ -30,8 +31,7 @@ struct SceneViewState {
     int ShownStep = -1;      // the step whose picture is on the screen, -1 when none
     RenderJob Job;
     std::chrono::steady_clock::time_point ChangeAt;  // when the steps on their way started from the smallest
-    TextureParams_t SeenParams{};
-    int16_t SeenPattern = -1, SeenMandel = -1;
+    TextureWatch Seen;  // the texture as the shadow include last took it
     std::string ShadowText;  // the shadow include as the texture is now
     bool Slow = false;       // its smallest step took more than SlowSceneMs
     bool Requested = false;  // "Render" asked for the steps on their way

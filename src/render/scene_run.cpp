@@ -9,6 +9,7 @@
 
 #include "output/include_reader.h"
 #include "output/include_tokens.h"
+#include "platform/file_targets.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "render/scene.h"
@@ -65,7 +66,7 @@ bool FindDeclaration(const std::string& text, const std::string& name, size_t& b
 bool PrepareSceneRun(const UserScene& scene, int texture, const std::string& folder, SceneRun& run, std::string& error) {
     run = SceneRun{};
     run.Folder = folder;
-    run.SceneFile = PathFileName(scene.Path);
+    run.SceneFile = BaseName(scene.Path);
     if (texture < 0 || texture >= static_cast<int>(scene.Textures.size())) {
         error = "the scene includes no texture file Velmora reads";
         return false;
@@ -81,7 +82,7 @@ bool PrepareSceneRun(const UserScene& scene, int texture, const std::string& fol
     if (StaysInside(chosen.Written)) {
         run.ShadowFile = chosen.Written;
         // The folders on its way, made inside ours.
-        const std::string below = PathFolder(chosen.Written);
+        const std::string below = ParentFolder(chosen.Written);
         if (below != "." && !MakeFolders(folder + "/" + below, &error)) return false;
     } else {
         run.ShadowFile = ShadowName;
@@ -121,10 +122,10 @@ RenderSettings SceneRenderSettings(const UserScene& scene, const SceneRun& run, 
     FileConfinement& c = settings.Confine;
     c.On = true;
     c.Readable.assign(std::begin(SystemFolders), std::end(SystemFolders));
-    c.Readable.push_back(PathFolder(RendererPath));
+    c.Readable.push_back(ParentFolder(RendererPath));
     // A program reached through a link runs from where the link points.
     if (char* real = realpath(RendererPath.c_str(), nullptr)) {
-        c.Readable.push_back(PathFolder(real));
+        c.Readable.push_back(ParentFolder(real));
         free(real);
     }
     c.Readable.insert(c.Readable.end(), scene.LibraryPaths.begin(), scene.LibraryPaths.end());
@@ -153,9 +154,9 @@ std::string SceneErrorLine(const std::string& messages, const SceneRun& run) {
         if (kind == std::string::npos || message.rfind("Possible", 0) == 0) continue;
         message = message.substr(kind + 7);
         while (!message.empty() && (message.back() == '.' || message.back() == ' ')) message.pop_back();
-        std::string file = PathFileName(m[1]);
+        std::string file = BaseName(m[1]);
         if (std::regex_match(file, warm)) file = run.SceneFile;
-        if (file == ShadowName) file = PathFileName(run.Written);
+        if (file == ShadowName) file = BaseName(run.Written);
         return file + " line " + std::string(m[2]) + ": " + message;
     }
     std::string fallback = FirstErrorLine(messages);

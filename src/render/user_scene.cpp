@@ -12,6 +12,7 @@
 
 #include "output/include_reader.h"
 #include "output/include_tokens.h"
+#include "platform/file_targets.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 
@@ -56,7 +57,7 @@ bool SameFile(const std::string& a, const std::string& b) {
     return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-bool HasAnExtension(const std::string& name) { return PathFileName(name).find('.') != std::string::npos; }
+bool HasAnExtension(const std::string& name) { return BaseName(name).find('.') != std::string::npos; }
 
 // Where POV-Ray finds an include file named name, looking in folders; "" when nowhere.
 std::string FindIncludeFile(const std::string& name, const std::vector<std::string>& folders) {
@@ -127,13 +128,6 @@ void AddUnique(std::vector<std::string>& list, const std::string& item) {
 }
 
 }  // namespace
-
-std::string PathFileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
-std::string PathFolder(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string AbsoluteScenePath(const std::string& path) {
     if (path.empty()) return "";
@@ -240,7 +234,7 @@ bool ReadUserScene(const std::string& path, UserScene& scene, std::string& error
         case FileResult::NotFound: error = "no such file"; return false;
         default: error = FileFailureReason(); return false;
     }
-    scene.Folder = PathFolder(scene.Path);
+    scene.Folder = ParentFolder(scene.Path);
     scene.LibraryPaths = {scene.Folder};
     for (const std::string& folder : UserLibraryPaths(scene.Folder)) AddUnique(scene.LibraryPaths, folder);
     scene.Aspect = SceneAspect(scene.Text);
@@ -251,7 +245,7 @@ bool ReadUserScene(const std::string& path, UserScene& scene, std::string& error
     for (const IncludeLine& include : includes) {
         const std::string file = FindIncludeFile(include.Name, scene.LibraryPaths);
         if (file.empty()) continue;
-        if (include.Name[0] == '/') AddUnique(scene.ReadFolders, PathFolder(file));
+        if (include.Name[0] == '/') AddUnique(scene.ReadFolders, ParentFolder(file));
         std::string text;
         if (ReadWholeFile(file, MaxIncludeFileBytes, text) != FileResult::Ok) continue;
         // Each name once, in the order the file first declares it; those the scene uses, or all when it names none.
@@ -277,7 +271,7 @@ int DefaultSceneTexture(const UserScene& scene, const std::string& lastFile, con
         return s;
     };
     const auto stem = [&](const std::string& path) {
-        const std::string base = PathFileName(path);
+        const std::string base = BaseName(path);
         return upper(base.substr(0, base.rfind('.')));
     };
     for (size_t i = 0; i < scene.Textures.size(); ++i) {

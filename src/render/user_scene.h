@@ -27,9 +27,6 @@ struct UserScene {
 // A scene file larger than this is refused unread.
 constexpr size_t MaxSceneBytes = 64 * 1024 * 1024;
 
-// The last name of a path ("objects.inc" of "/s/objects.inc"), and the folder before it ("." when none).
-std::string PathFileName(const std::string& path);
-std::string PathFolder(const std::string& path);
 // Called by the large view, the command line and the settings: path as the user typed it, relative to the current
 // folder ("~/" is the home folder), made absolute with "." and ".." taken out.
 std::string AbsoluteScenePath(const std::string& path);

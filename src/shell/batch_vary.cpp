@@ -9,6 +9,7 @@
 #include "editor/vary_random.h"
 #include "output/declaration_writer.h"
 #include "output/texture_file.h"
+#include "platform/file_targets.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "shell/batch_texture.h"
@@ -17,10 +18,10 @@ namespace {
 constexpr size_t NameLength = 8;  // what the "Load" prompt takes
 
 // The parent's name in capitals and digits, as "General" admits them; "VARY" when nothing is left.
-std::string BaseName(const TextureTarget& texture) {
+std::string StemName(const TextureTarget& texture) {
     std::string from = texture.DeclaredName;
     if (!texture.FromInclude) {
-        from = texture.File.substr(texture.File.find_last_of('/') + 1);
+        from = BaseName(texture.File);
         from = from.substr(0, from.find_last_of('.'));
     }
     std::string name;
@@ -58,7 +59,7 @@ int RunVary(const CommandLine& line) {
         if (!error.empty() && error[0] >= 'A' && error[0] <= 'Z') error[0] = static_cast<char>(error[0] - 'A' + 'a');
         return BatchFailure("cannot make the folder " + folder + ": " + error);
     }
-    const std::string base = BaseName(texture);
+    const std::string base = StemName(texture);
     for (size_t i = 0; i < bred.size(); ++i) {
         const std::string path = folder + "/" + FileName(base, static_cast<int>(i + 1), line.VaryCount);
         if (WriteFileAtomic(path, FormatTextureFile(bred[i].Texture)) != FileResult::Ok) return BatchWriteFailure(path);

@@ -5,6 +5,7 @@
 
 #include "editor/patterns.h"
 #include "editor/vary_random.h"
+#include "platform/file_targets.h"
 #include "platform/folders.h"
 
 namespace {
@@ -206,7 +207,7 @@ bool CheckCombination(Reader& r) {
         if (!line.Target.empty()) return Fail(r, "--render takes no FOLDER or FILE argument");
         if (line.OutputFile.empty()) return Fail(r, "--render needs -o OUT.PNG");
         // A name with another extension would hold PNG data under a name that promises something else.
-        const std::string base = line.OutputFile.substr(line.OutputFile.find_last_of('/') + 1);
+        const std::string base = BaseName(line.OutputFile);
         if (base.find('.', 1) != std::string::npos && !HasExtension(base, ".png"))
             return Fail(r, "--render writes PNG pictures only: name the output NAME.png, not '" + base + "'");
         if (!line.TextureName.empty()) return Fail(r, "--name works only with --export");

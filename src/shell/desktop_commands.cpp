@@ -14,6 +14,7 @@
 #include "output/clipboard_texture.h"
 #include "output/open_texture.h"
 #include "platform/desktop.h"
+#include "platform/file_targets.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/system.h"
@@ -28,8 +29,6 @@ constexpr size_t ShownNameLength = 24;
 
 void Show(const std::string& text, int16_t holdSeconds) { SetFieldText("Main", "General", text, holdSeconds); }
 
-std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
-
 // A file's name short enough for a message in "General".
 std::string ShownName(const std::string& path) {
     const std::string name = BaseName(path);
@@ -37,9 +36,7 @@ std::string ShownName(const std::string& path) {
 }
 
 std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return CurrentFolder();
-    return slash == 0 ? "/" : path.substr(0, slash);
+    return path.find('/') == std::string::npos ? CurrentFolder() : ParentFolder(path);
 }
 
 bool IsPicture(const std::string& path) {
